@@ -1,0 +1,83 @@
+#include "rules/rules.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr std::array<int, 9> kDirections = {0, -11, -10, -9, -1, 1, 9, 10, 11};
+
+bool IsBorder(int index) {
+    const int r = index / 10;
+    const int c = index % 10;
+    return r == 0 || r == 9 || c == 0 || c == 9;
+}
+
+// Walks from `from` along `d` over the opponent's discs; returns where the walk stopped and how
+// many steps it took. The border stops every walk, so it never leaves the board.
+struct Walk {
+    int stop;
+    int steps;
+};
+
+Walk WalkOver(const GameState& game, int from, int d, int intColor) {
+    int index = from;
+    int steps = 0;
+    do {
+        index += d;
+        ++steps;
+    } while (game.intBoard[static_cast<std::size_t>(index)] == -intColor);
+    return {index, steps};
+}
+
+bool Encloses(const GameState& game, const Walk& walk, int intColor) {
+    return game.intBoard[static_cast<std::size_t>(walk.stop)] == intColor && walk.steps > 1;
+}
+
+}  // namespace
+
+void InitVariabili(GameState& game) {
+    game.SideToMove = kBlack;
+    game.intBoard.fill(kEmpty);
+    for (int i = 0; i < kBoardCells; ++i) {
+        if (IsBorder(i)) game.intBoard[static_cast<std::size_t>(i)] = kBorder;
+    }
+    game.intBoard[44] = kWhite;
+    game.intBoard[45] = kBlack;
+    game.intBoard[54] = kBlack;
+    game.intBoard[55] = kWhite;
+    game.Directions = kDirections;
+}
+
+bool Muovi(GameState& game, int intPos, int intColor) {
+    // A side is 1 or -1; any other colour would walk over empty squares without end.
+    if (intPos < 0 || intPos >= kBoardCells || (intColor != kBlack && intColor != kWhite)) {
+        return false;
+    }
+    if (game.intBoard[static_cast<std::size_t>(intPos)] != kEmpty) return false;
+    bool played = false;
+    for (int slot = 1; slot <= 8; ++slot) {
+        const int d = game.Directions[static_cast<std::size_t>(slot)];
+        const Walk walk = WalkOver(game, intPos, d, intColor);
+        if (!Encloses(game, walk, intColor)) continue;
+        for (int index = walk.stop - d; index != intPos; index -= d) {
+            game.intBoard[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(intColor);
+        }
+        game.intBoard[static_cast<std::size_t>(intPos)] = static_cast<std::int16_t>(intColor);
+        played = true;
+    }
+    return played;
+}
+
+bool EsisteMossa(const GameState& game, int intColor) {
+    if (intColor != kBlack && intColor != kWhite) return false;
+    for (int s = 11; s <= 88; ++s) {
+        if (game.intBoard[static_cast<std::size_t>(s)] != kEmpty) continue;
+        for (int slot = 1; slot <= 8; ++slot) {
+            const int d = game.Directions[static_cast<std::size_t>(slot)];
+            if (Encloses(game, WalkOver(game, s, d, intColor), intColor)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace velmo

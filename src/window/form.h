@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/cell_grid.h"
+#include "controls/platform.h"
+#include "controls/text_box.h"
+#include "rules/game_state.h"
+#include "verification/verification.h"
+
+namespace velmo {
+
+// Initial texts of the window's boxes.
+inline constexpr const char* kText1Initial = "Text1";
+inline constexpr const char* kBlackInitial = "Black Player";
+inline constexpr const char* kWhiteInitial = "White Player";
+inline constexpr const char* kTournamentInitial = "Date and_or Tournament and_or Round";
+inline constexpr const char* kMovesPrompt = "Moves: (f5d6...)";
+
+// The text boxes the form works with. A box left null is a plain one; the window passes boxes
+// backed by its edit widgets.
+struct FormTextBoxes {
+    std::unique_ptr<TextBox> Text1;
+    std::unique_ptr<TextBox> txtBlack;
+    std::unique_ptr<TextBox> txtWhite;
+    std::unique_ptr<TextBox> txtTournament;
+    std::unique_ptr<TextBox> strSequenza;
+};
+
+// The one window's whole state and its event handlers, free of any toolkit. The toolkit side
+// shows the controls and calls the handlers; tests drive it with a fake Platform.
+class Form {
+public:
+    explicit Form(Platform& platform, FormTextBoxes boxes = {});
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Start-up and reset. Both return false when a cell picture could not be loaded and the
+    // program was ended.
+    bool Form_Load();
+    bool ResetRef();
+    void Reset_Click();
+    void Verify_Click();
+    void mnuEsci_Click();
+
+    // Keyboard entry on the scoresheet.
+    void Ref_KeyUp(std::int16_t& KeyCode, std::int16_t Shift);
+    void Ref_EnterCell();
+    void Ref_LeaveCell();
+    void CercaDuplicatiInRef(int Pos);
+
+    // Mouse commands: Button 1 left, 2 right, 4 middle; Shift a sum of 1 Shift, 2 Ctrl, 4 Alt;
+    // x and y in twips from the grid's top-left corner.
+    void Ref_MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y);
+    void Numeri_Click();
+
+    // Move string entry.
+    void OkSeq_Click();
+
+    // Save as.
+    void mnuSalvaCome_Click();
+
+    CellGrid& Ref() { return ref_; }
+    CellGrid& Numeri() { return numeri_; }
+    TextBox& Text1() { return *boxes_.Text1; }
+    TextBox& txtBlack() { return *boxes_.txtBlack; }
+    TextBox& txtWhite() { return *boxes_.txtWhite; }
+    TextBox& txtTournament() { return *boxes_.txtTournament; }
+    TextBox& strSequenza() { return *boxes_.strSequenza; }
+    GameState& Game() { return game_; }
+    Platform& platform() { return platform_; }
+
+private:
+    bool Verify();
+    SheetControls Sheet() {
+        return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_};
+    }
+
+    Platform& platform_;
+    CellGrid ref_{8, 8};
+    CellGrid numeri_{16, 4};
+    FormTextBoxes boxes_;
+    GameState game_;
+};
+
+}  // namespace velmo

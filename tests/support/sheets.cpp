@@ -1,0 +1,96 @@
+#include "sheets.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "text/number_text.h"
+
+namespace velmo::testing {
+
+SheetTexts SheetFromRows(const std::vector<std::string>& rows) {
+    SheetTexts texts;
+    texts.fill("  ");
+    for (std::size_t r = 0; r < rows.size() && r < 8; ++r) {
+        std::istringstream in(rows[r]);
+        std::string token;
+        for (std::size_t c = 0; c < 8 && in >> token; ++c) {
+            if (token == "..") token = "  ";
+            for (char& ch : token) {
+                if (ch == '_') ch = ' ';
+            }
+            texts[r * 8 + c] = token;
+        }
+    }
+    return texts;
+}
+
+std::vector<int> SquareCodes(const std::string& moves) {
+    std::vector<int> codes;
+    for (std::size_t i = 0; i + 1 < moves.size(); i += 2) {
+        const int col = std::toupper(static_cast<unsigned char>(moves[i])) - 'A';
+        const int row = moves[i + 1] - '1';
+        codes.push_back(SquareCode(row, col));
+    }
+    return codes;
+}
+
+SheetTexts SheetFromMoves(const std::string& moves) {
+    SheetTexts texts;
+    texts.fill("  ");
+    int number = 0;
+    for (int code : SquareCodes(moves)) {
+        const int index = (code / 10 - 1) * 8 + (code % 10 - 1);
+        texts[static_cast<std::size_t>(index)] = TwoDigitText(++number);
+    }
+    return texts;
+}
+
+void WriteSheet(CellGrid& grid, const SheetTexts& texts) {
+    for (int i = 0; i < 64; ++i) grid.SetTextArray(i, texts[static_cast<std::size_t>(i)]);
+}
+
+SheetTexts ReadSheet(const CellGrid& grid) {
+    SheetTexts texts;
+    for (int i = 0; i < 64; ++i) texts[static_cast<std::size_t>(i)] = grid.TextArray(i);
+    return texts;
+}
+
+std::string BoardPicture(const GameState& game) {
+    std::string picture;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const int v = game.intBoard[static_cast<std::size_t>(SquareCode(r, c))];
+            picture += v == kBlack ? 'X' : v == kWhite ? 'O' : '.';
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+std::vector<TournamentGame> ReadTournamentGames(const std::string& path) {
+    std::vector<TournamentGame> games;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        std::string field;
+        while (std::getline(row, field, '\t')) fields.push_back(field);
+        if (fields.size() < 5) continue;
+        TournamentGame game;
+        game.moves = fields[0];
+        const auto dash = fields[1].find('-');
+        game.blackScore = std::stoi(fields[1].substr(0, dash));
+        game.whiteScore = std::stoi(fields[1].substr(dash + 1));
+        game.event = fields[2];
+        game.black = fields[3];
+        game.white = fields[4];
+        games.push_back(std::move(game));
+    }
+    return games;
+}
+
+}  // namespace velmo::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "controls/cell_grid.h"
+#include "rules/game_state.h"
+
+namespace velmo::testing {
+
+using SheetTexts = std::array<std::string, 64>;
+
+// A sheet written as 8 rows of 8 tokens separated by blanks, as a reader sees the board:
+// each token is the cell's two-character text with '_' for a blank, ".." for an empty cell.
+//   ".. .. 03 .. .. .. .. .."
+SheetTexts SheetFromRows(const std::vector<std::string>& rows);
+
+// The sheet a move string gives: the k-th move's cell holds k as a two-digit text.
+SheetTexts SheetFromMoves(const std::string& moves);
+
+void WriteSheet(CellGrid& grid, const SheetTexts& texts);
+SheetTexts ReadSheet(const CellGrid& grid);
+
+// The position as 8 lines of 'X' (black), 'O' (white) and '.' (empty), rows 1 to 8.
+std::string BoardPicture(const GameState& game);
+
+// The moves of a move string, as square codes.
+std::vector<int> SquareCodes(const std::string& moves);
+
+struct TournamentGame {
+    std::string moves;
+    int blackScore = 0;
+    int whiteScore = 0;
+    std::string event;
+    std::string black;
+    std::string white;
+};
+
+// Reads the tab-separated game table (header line first). Empty when the file is missing.
+std::vector<TournamentGame> ReadTournamentGames(const std::string& path);
+
+}  // namespace velmo::testing

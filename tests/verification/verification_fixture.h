@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/cell_grid.h"
+#include "controls/text_box.h"
+#include "fake_platform.h"
+#include "sheets.h"
+#include "verification/verification.h"
+
+namespace velmo::testing {
+
+// The controls a verification works on, with a fake platform.
+struct VerificationFixture : ::testing::Test {
+    CellGrid ref{8, 8};
+    CellGrid numeri{16, 4};
+    PlainTextBox text1{"Text1"};
+    PlainTextBox sequence{"Moves: (f5d6...)"};
+    FakePlatform platform;
+    GameState game;
+
+    SheetControls Controls() { return {ref, numeri, text1, sequence, platform}; }
+
+    bool Verify(const SheetTexts& sheet) {
+        WriteSheet(ref, sheet);
+        return VerificaReferto(game, Controls());
+    }
+
+    // The non-empty move list entries as "index:text".
+    std::vector<std::string> ListEntries() const {
+        std::vector<std::string> entries;
+        for (int i = 0; i < 64; ++i) {
+            if (!numeri.TextArray(i).empty()) {
+                entries.push_back(std::to_string(i) + ":" + numeri.TextArray(i));
+            }
+        }
+        return entries;
+    }
+};
+
+}  // namespace velmo::testing
