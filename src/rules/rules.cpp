@@ -12,25 +12,18 @@ bool IsBorder(int index) {
     return r == 0 || r == 9 || c == 0 || c == 9;
 }
 
-// Walks from `from` along `d` over the opponent's discs; returns where the walk stopped and how
-// many steps it took. The border stops every walk, so it never leaves the board.
-struct Walk {
-    int stop;
-    int steps;
-};
-
-Walk WalkOver(const GameState& game, int from, int d, int intColor) {
-    int index = from;
-    int steps = 0;
+// Walks from `from` along `d` over the opponent's discs and tells whether the walk ended on a
+// disc of intColor after at least one of them, so that the line between can be turned. The border
+// stops every walk, so it never leaves the board.
+bool Encloses(const GameState& game, int from, int d, int intColor, int* stop) {
+    const std::int16_t* board = game.intBoard.data();
+    int index = from + d;
+    if (board[index] != -intColor) return false;
     do {
         index += d;
-        ++steps;
-    } while (game.intBoard[static_cast<std::size_t>(index)] == -intColor);
-    return {index, steps};
-}
-
-bool Encloses(const GameState& game, const Walk& walk, int intColor) {
-    return game.intBoard[static_cast<std::size_t>(walk.stop)] == intColor && walk.steps > 1;
+    } while (board[index] == -intColor);
+    *stop = index;
+    return board[index] == intColor;
 }
 
 }  // namespace
@@ -57,9 +50,9 @@ bool Muovi(GameState& game, int intPos, int intColor) {
     bool played = false;
     for (int slot = 1; slot <= 8; ++slot) {
         const int d = game.Directions[static_cast<std::size_t>(slot)];
-        const Walk walk = WalkOver(game, intPos, d, intColor);
-        if (!Encloses(game, walk, intColor)) continue;
-        for (int index = walk.stop - d; index != intPos; index -= d) {
+        int stop = 0;
+        if (!Encloses(game, intPos, d, intColor, &stop)) continue;
+        for (int index = stop - d; index != intPos; index -= d) {
             game.intBoard[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(intColor);
         }
         game.intBoard[static_cast<std::size_t>(intPos)] = static_cast<std::int16_t>(intColor);
@@ -74,7 +67,8 @@ bool EsisteMossa(const GameState& game, int intColor) {
         if (game.intBoard[static_cast<std::size_t>(s)] != kEmpty) continue;
         for (int slot = 1; slot <= 8; ++slot) {
             const int d = game.Directions[static_cast<std::size_t>(slot)];
-            if (Encloses(game, WalkOver(game, s, d, intColor), intColor)) return true;
+            int stop = 0;
+            if (Encloses(game, s, d, intColor, &stop)) return true;
         }
     }
     return false;

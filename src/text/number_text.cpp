@@ -1,6 +1,7 @@
 #include "text/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace velmo {
 
@@ -28,7 +29,11 @@ std::string SignedNumberText(std::int64_t value) {
     return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
 }
 
-std::string PlainNumberText(std::int64_t value) { return std::to_string(value); }
+std::string PlainNumberText(std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
 
 std::string TwoDigitText(std::int64_t value) {
     const std::string padded = "0" + PlainNumberText(value);

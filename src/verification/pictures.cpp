@@ -2,12 +2,15 @@
 
 namespace velmo {
 
-std::string PicturePath(Platform& platform, const char* name) {
-    return platform.ProgramDirectory() + "/" + name;
+std::string PicturePath(const std::string& directory, const char* name) {
+    return directory + "/" + name;
 }
 
 PicturePtr LoadCellPicture(Platform& platform, const char* name) {
-    const std::string path = PicturePath(platform, name);
+    return LoadCellPictureFrom(platform, PicturePath(platform.ProgramDirectory(), name));
+}
+
+PicturePtr LoadCellPictureFrom(Platform& platform, const std::string& path) {
     PicturePtr picture = platform.LoadPicture(path);
     if (!picture) {
         platform.MessageBox("The picture " + path +

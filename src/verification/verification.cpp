@@ -19,8 +19,9 @@ void ReadSheet(GameState& game, const SheetControls& c) {
             if (v <= 0 || v > kListedNumbers) continue;
             if (v <= kMaxMove) game.Moves[static_cast<std::size_t>(v)] = SquareCode(row, col);
             const int entry = static_cast<int>(v - 1);
-            const char* mark = c.Numeri.TextArray(entry).empty() ? "" : "*";
-            c.Numeri.SetTextArray(entry, PlainNumberText(v) + mark);
+            std::string text = PlainNumberText(v);
+            if (!c.Numeri.TextArray(entry).empty()) text += '*';
+            c.Numeri.SetTextArray(entry, text);
         }
     }
 }
@@ -45,24 +46,29 @@ int Replay(GameState& game) {
 }
 
 bool Paint(GameState& game, const SheetControls& c) {
+    // Every cell loads its picture afresh; only the paths are worked out once.
+    const std::string directory = c.platform.ProgramDirectory();
+    const std::string emptySquare = PicturePath(directory, kEmptySquarePicture);
+    const std::string blackDisc = PicturePath(directory, kBlackDiscPicture);
+    const std::string whiteDisc = PicturePath(directory, kWhiteDiscPicture);
     for (int row = 0; row < 8; ++row) {
         c.Ref.SetRow(row);
         for (int col = 0; col < 8; ++col) {
             c.Ref.SetCol(col);
             const int value = game.intBoard[static_cast<std::size_t>(SquareCode(row, col))];
-            const char* picture = kEmptySquarePicture;
+            const std::string* picture = &emptySquare;
             if (value == kWhite) {
                 c.Ref.SetCellForeColor(kColorBlack);
                 ++game.WhiteDiscs;
-                picture = kWhiteDiscPicture;
+                picture = &whiteDisc;
             } else if (value == kBlack) {
                 c.Ref.SetCellForeColor(kColorWhite);
                 ++game.BlackDiscs;
-                picture = kBlackDiscPicture;
+                picture = &blackDisc;
             } else {
                 c.Ref.SetCellForeColor(kColorBlack);
             }
-            PicturePtr loaded = LoadCellPicture(c.platform, picture);
+            PicturePtr loaded = LoadCellPictureFrom(c.platform, *picture);
             if (!loaded) return false;
             c.Ref.SetCellPicture(std::move(loaded));
         }
@@ -72,17 +78,27 @@ bool Paint(GameState& game, const SheetControls& c) {
 
 }  // namespace
 
-std::string SquareName(int squareCode) {
+namespace {
+
+void AppendSquareName(std::string& text, int squareCode) {
     const int r = squareCode / 10;
-    std::string name(1, static_cast<char>(squareCode - 10 * r + 'A' - 1));
-    return name + PlainNumberText(r);
+    text += static_cast<char>(squareCode - 10 * r + 'A' - 1);
+    text += static_cast<char>('0' + r);
+}
+
+}  // namespace
+
+std::string SquareName(int squareCode) {
+    std::string name;
+    AppendSquareName(name, squareCode);
+    return name;
 }
 
 std::string MoveString(const GameState& game) {
     std::string moves;
     moves.reserve(2 * static_cast<std::size_t>(game.LastValidMove));
     for (int n = 1; n <= game.LastValidMove; ++n) {
-        moves += SquareName(game.Moves[static_cast<std::size_t>(n)]);
+        AppendSquareName(moves, game.Moves[static_cast<std::size_t>(n)]);
     }
     return moves;
 }

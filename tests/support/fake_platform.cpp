@@ -9,10 +9,12 @@ void FakePlatform::MessageBox(const std::string& text) {
 
 PicturePtr FakePlatform::LoadPicture(const std::string& path) {
     ++pictureLoads;
-    if (missing.count(path) != 0) return nullptr;
-    PicturePtr& picture = pictures_[path];
-    if (!picture) picture = std::make_shared<Picture>(path);
-    return picture;
+    if (!missing.empty() && missing.count(path) != 0) return nullptr;
+    for (const auto& [known, picture] : pictures_) {
+        if (known == path) return picture;
+    }
+    pictures_.emplace_back(path, std::make_shared<Picture>(path));
+    return pictures_.back().second;
 }
 
 SaveDialogAnswer FakePlatform::ShowSave(const std::string& filter, const std::string& fileName) {

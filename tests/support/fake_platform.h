@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@ namespace velmo::testing {
 // from memory (a path listed in `missing` fails to load), answers the save dialog from a script
 // and records that the program was ended instead of ending it.
 class FakePlatform : public Platform {
-public:
+  public:
     struct SaveRequest {
         std::string filter;
         std::string fileName;
@@ -44,8 +43,9 @@ public:
     bool ended = false;
     int endStatus = -1;
 
-private:
-    std::map<std::string, PicturePtr> pictures_;
+  private:
+    // Few distinct paths are ever asked for; a short list is the quickest lookup.
+    std::vector<std::pair<std::string, PicturePtr>> pictures_;
 };
 
 }  // namespace velmo::testing
