@@ -25,7 +25,7 @@ struct Cell {
 // Out-of-range rows, columns and indexes are ignored on writes and read as an empty cell, so no
 // caller can index past the grid.
 class CellGrid {
-  public:
+public:
     CellGrid(int rows, int cols);
 
     int Rows() const { return rows_; }
@@ -95,7 +95,7 @@ class CellGrid {
     // Anything visible changed; the drawing side repaints.
     std::function<void()> onChanged;
 
-  private:
+private:
     Cell& Current() { return cells_[static_cast<std::size_t>(row_ * cols_ + col_)]; }
     const Cell& Current() const { return cells_[static_cast<std::size_t>(row_ * cols_ + col_)]; }
     void MoveTo(int row, int col);

@@ -8,12 +8,12 @@ namespace velmo {
 // A loaded cell picture. The toolkit side derives from it to carry its image; the core only
 // passes pictures from the loader to the grid cells, and remembers where each came from.
 class Picture {
-  public:
+public:
     explicit Picture(std::string source) : source_(std::move(source)) {}
     virtual ~Picture() = default;
     const std::string& Source() const { return source_; }
 
-  private:
+private:
     std::string source_;
 };
 

@@ -18,7 +18,7 @@ struct SaveDialogAnswer {
 
 // What the program needs from the desktop. The window supplies the real one; tests supply fakes.
 class Platform {
-  public:
+public:
     virtual ~Platform() = default;
 
     virtual void Beep() = 0;

@@ -22,7 +22,8 @@ void Fill(std::unique_ptr<TextBox>& box, const char* initial) {
 
 }  // namespace
 
-Form::Form(Platform& platform, FormTextBoxes boxes) : platform_(platform), boxes_(std::move(boxes)) {
+Form::Form(Platform& platform, FormTextBoxes boxes)
+    : platform_(platform), boxes_(std::move(boxes)) {
     Fill(boxes_.Text1, kText1Initial);
     Fill(boxes_.txtBlack, kBlackInitial);
     Fill(boxes_.txtWhite, kWhiteInitial);

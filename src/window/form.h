@@ -74,9 +74,7 @@ public:
 
 private:
     bool Verify();
-    SheetControls Sheet() {
-        return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_};
-    }
+    SheetControls Sheet() { return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_}; }
 
     Platform& platform_;
     CellGrid ref_{8, 8};

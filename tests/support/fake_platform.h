@@ -14,7 +14,7 @@ namespace velmo::testing {
 // from memory (a path listed in `missing` fails to load), answers the save dialog from a script
 // and records that the program was ended instead of ending it.
 class FakePlatform : public Platform {
-  public:
+public:
     struct SaveRequest {
         std::string filter;
         std::string fileName;
@@ -43,7 +43,7 @@ class FakePlatform : public Platform {
     bool ended = false;
     int endStatus = -1;
 
-  private:
+private:
     // Few distinct paths are ever asked for; a short list is the quickest lookup.
     std::vector<std::pair<std::string, PicturePtr>> pictures_;
 };
