@@ -1,0 +1,75 @@
+#include "fuzz_invariants.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "text/number_text.h"
+#include "verification/verification.h"
+
+namespace velmo::fuzz {
+
+void Require(bool holds, const std::string& what) {
+    if (holds) return;
+    std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+    std::abort();
+}
+
+void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& numeri,
+                   const TextBox& text1, const TextBox& sequence) {
+    Require(game.LastValidMove >= 0 && game.LastValidMove <= kMaxMove, "LastValidMove in 0..60");
+    Require(game.BlackDiscs + game.WhiteDiscs == 4 + game.LastValidMove,
+            "every played move adds one disc");
+    int black = 0;
+    int white = 0;
+    for (int code = 11; code <= 88; ++code) {
+        black += game.intBoard[static_cast<std::size_t>(code)] == kBlack;
+        white += game.intBoard[static_cast<std::size_t>(code)] == kWhite;
+    }
+    Require(black == game.BlackDiscs && white == game.WhiteDiscs, "counts match the board");
+
+    int count[65] = {};
+    int last[65] = {};
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            const auto v = NumberValue(ref.TextMatrix(row, col));
+            if (v >= 1 && v <= 64) {
+                ++count[v];
+                last[v] = SquareCode(row, col);
+            }
+        }
+    }
+    for (int n = 1; n <= 64; ++n) {
+        std::string expected;
+        if (count[n] > 0) expected = PlainNumberText(n) + (count[n] > 1 ? "*" : "");
+        if (n == game.LastValidMove) expected = "+" + expected;
+        Require(numeri.TextArray(n - 1) == expected,
+                "list entry " + std::to_string(n) + " is '" + numeri.TextArray(n - 1) + "'");
+        if (n <= kMaxMove) {
+            Require(game.Moves[static_cast<std::size_t>(n)] == last[n],
+                    "the last cell carrying a number is recorded");
+        }
+    }
+    Require(
+        game.LastValidMove == kMaxMove || game.LastValidMove == 0 || count[game.LastValidMove] > 0,
+        "the last played move is on the sheet");
+
+    const std::string moves = sequence.Text();
+    Require(moves.size() == 2 * static_cast<std::size_t>(game.LastValidMove),
+            "the move string has two characters a move");
+    Require(moves == MoveString(game), "the move string names the recorded squares");
+    Require(text1.Text() == PlainNumberText(game.LastValidMove) + ": " +
+                                PlainNumberText(game.BlackDiscs) + "-" +
+                                PlainNumberText(game.WhiteDiscs),
+            "the summary");
+}
+
+void CheckUnderline(const CellGrid& ref) {
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            Require(ref.CellAt(row, col).underline == (row == ref.Row() && col == ref.Col()),
+                    "only the current cell is underlined");
+        }
+    }
+}
+
+}  // namespace velmo::fuzz
