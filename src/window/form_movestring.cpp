@@ -1,7 +1,15 @@
+#include "movestring/seq2ref.h"
 #include "window/form.h"
 
 namespace velmo {
 
-void Form::OkSeq_Click() {}
+void Form::OkSeq_Click() {
+    // A refused entry leaves the sheet and the typed text as they were, ready to be corrected.
+    if (const auto refused = Seq2Ref(boxes_.strSequenza->Text(), ref_)) {
+        platform_.MessageBox(RefusalMessage(*refused));
+        return;
+    }
+    VerificaReferto(game_, Sheet());
+}
 
 }  // namespace velmo

@@ -1,7 +1,33 @@
+#include "files/file_name.h"
+#include "files/save_as.h"
 #include "window/form.h"
 
 namespace velmo {
 
-void Form::mnuSalvaCome_Click() {}
+void Form::mnuSalvaCome_Click() {
+    const std::string name = ProposedFileName(boxes_.txtTournament->Text(), boxes_.txtBlack->Text(),
+                                              boxes_.txtWhite->Text(), game_);
+    const SaveDialogAnswer answer = platform_.ShowSave(kSaveFilter, name);
+    if (!answer.accepted) return;
+
+    SaveOutcome outcome;
+    switch (answer.filterIndex) {
+        case kTextFilterIndex:
+            outcome = SaveAsstrSequenza(game_, answer.fileName);
+            break;
+        case kIsaacFilterIndex:
+            outcome = SaveAsIsaac(
+                {boxes_.txtTournament->Text(), boxes_.txtBlack->Text(), boxes_.txtWhite->Text()},
+                ref_, answer.fileName);
+            break;
+        default:
+            return;
+    }
+    if (!outcome.ok) {
+        platform_.MessageBox(SaveFailureMessage(answer.fileName, outcome.reason));
+    } else if (outcome.replaced) {
+        platform_.MessageBox(kReplacedCharactersMessage);
+    }
+}
 
 }  // namespace velmo

@@ -1,0 +1,29 @@
+#include "files/save_as.h"
+
+#include "files/safe_write.h"
+
+namespace velmo {
+
+namespace {
+
+SaveOutcome Write(const std::string& fileName, const CodePageText& text) {
+    const WriteOutcome written = WriteFileSafely(fileName, text.bytes);
+    return {written.ok, written.reason, text.replaced};
+}
+
+}  // namespace
+
+SaveOutcome SaveAsstrSequenza(const GameState& game, const std::string& fileName) {
+    return Write(fileName, {TextFileBytes(game), false});
+}
+
+SaveOutcome SaveAsIsaac(const IsaacHeading& heading, const CellGrid& Ref,
+                        const std::string& fileName) {
+    return Write(fileName, IsaacFileBytes(heading, Ref));
+}
+
+std::string SaveFailureMessage(const std::string& fileName, const std::string& reason) {
+    return "The file \"" + fileName + "\" could not be saved: " + reason + ".";
+}
+
+}  // namespace velmo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "controls/cell_grid.h"
+#include "files/code_page.h"
+#include "rules/game_state.h"
+
+namespace velmo {
+
+// The two file types of Save as, in the order the filter lists them.
+inline constexpr const char* kSaveFilter = "Text (*.txt)|*.txt|Isaac (*.txt)|*.txt";
+inline constexpr int kTextFilterIndex = 1;
+inline constexpr int kIsaacFilterIndex = 2;
+
+// The "Text" file: the square of every move number 1 to 60 that Moves holds, in order, with no
+// mark for a number the sheet lacks, then CR LF.
+std::string TextFileBytes(const GameState& game);
+
+// The texts heading the diagram, as the window holds them (UTF-8).
+struct IsaacHeading {
+    std::string tournament;
+    std::string black;
+    std::string white;
+};
+
+// The "Isaac" file: the three heading lines, then the framed diagram of the sheet's current
+// cell texts, the centre squares always showing the starting discs.
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref);
+
+}  // namespace velmo

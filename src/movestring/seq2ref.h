@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "controls/cell_grid.h"
+
+namespace velmo {
+
+// A pair of the move string that names no cell of the sheet.
+struct RefusedPair {
+    int pairNumber = 0;  // 1 for the first pair of the text, passes counted
+    int position = 0;    // 1-based character position of its first character
+    std::string text;    // its two characters
+};
+
+// Writes a move string into the sheet: the k-th move pair's cell, by cell index, receives k as a
+// two-digit text; "PA" is a pass and takes no number; nothing is cleared; the last character of
+// a text of odd length is ignored. The text is read in the Windows-1252 code page, one byte per
+// character. When some pair has no cell the whole entry is refused and no cell is written, so a
+// sheet is never half overwritten; the first such pair is returned.
+std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& Ref);
+
+// What the user is told about a refused entry.
+std::string RefusalMessage(const RefusedPair& pair);
+
+}  // namespace velmo
