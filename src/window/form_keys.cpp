@@ -1,9 +1,100 @@
+#include <string>
+
+#include "text/number_text.h"
 #include "window/form.h"
 
 namespace velmo {
 
-void Form::Ref_KeyUp(std::int16_t& /*KeyCode*/, std::int16_t /*Shift*/) {}
+namespace {
 
-void Form::CercaDuplicatiInRef(int /*Pos*/) {}
+// Key codes of the key-up event.
+constexpr std::int16_t kKeyBackspace = 8;
+constexpr std::int16_t kKeySpace = 32;
+constexpr std::int16_t kKeyDelete = 46;
+constexpr std::int16_t kKey0 = 48;
+constexpr std::int16_t kKey6 = 54;
+constexpr std::int16_t kKey9 = 57;
+constexpr std::int16_t kKeypad0 = 96;
+constexpr std::int16_t kKeypad9 = 105;
+constexpr std::int16_t kKeypadDecimal = 110;
+constexpr std::int16_t kKeypadToMain = kKeypad0 - kKey0;
+
+constexpr int kLastMove = 60;
+constexpr int kLastRow = 7;
+constexpr int kLastCol = 7;
+// Column D: the first centre square of rows 4 and 5, skipped when the cursor arrives from C.
+constexpr int kFirstCentreCol = 3;
+constexpr int kCentreSkip = 2;
+
+bool IsCentreRow(int row) { return row == 3 || row == 4; }
+
+}  // namespace
+
+void Form::Ref_KeyUp(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
+    if (KeyCode == kKeypadDecimal || KeyCode == kKeyDelete || KeyCode == kKeyBackspace) {
+        ref_.SetText("  ");
+        return;
+    }
+    if (KeyCode >= kKeypad0 && KeyCode <= kKeypad9) KeyCode -= kKeypadToMain;
+    const std::int16_t key = KeyCode;
+    if (key != kKeySpace && (key < kKey0 || key > kKey9)) {
+        platform_.Beep();
+        return;
+    }
+    const char ch = static_cast<char>(key);
+
+    // 7, 8 and 9 cannot start a number up to 60, so they complete an entry on their own.
+    if (key > kKey6 && game_.EntryStarted == kFalse) {
+        ref_.SetText(" ");
+        game_.EntryStarted = kTrue;
+    }
+    if (game_.EntryStarted == kFalse) {
+        ref_.SetText(std::string{' ', ch});
+        game_.EntryStarted = kTrue;
+        return;
+    }
+
+    // The entry is shown before it is judged, so a refused number stays visible.
+    const std::string& previous = ref_.Text();
+    std::string entry;
+    if (!previous.empty()) entry += previous.back();
+    entry += ch;
+    ref_.SetText(entry);
+    const std::int64_t n = NumberValue(entry);
+    if (n < 1 || n > kLastMove) {
+        platform_.Beep();
+        game_.EntryStarted = kFalse;
+        return;
+    }
+
+    CercaDuplicatiInRef(ref_.Row() * ref_.Cols() + ref_.Col());
+
+    // Each move below raises leave-cell and enter-cell, which end the entry; on H8 the cursor
+    // stays and the entry goes on rolling.
+    if (ref_.Col() < kLastCol) {
+        ref_.SetCol(ref_.Col() + 1);
+        if (IsCentreRow(ref_.Row()) && ref_.Col() == kFirstCentreCol) {
+            ref_.SetCol(ref_.Col() + kCentreSkip);
+        }
+    } else if (ref_.Row() < kLastRow) {
+        ref_.SetCol(0);
+        ref_.SetRow(ref_.Row() + 1);
+    }
+}
+
+void Form::CercaDuplicatiInRef(int Pos) {
+    ref_.SetCellBackColor(kColorGreen);
+    const std::int64_t n = NumberValue(ref_.TextArray(Pos));
+    // Only an accepted entry (1 to 60) reaches here; the bounds keep any other caller from
+    // indexing past the list or matching the empty cells.
+    if (n < 1) return;
+    if (n <= numeri_.Rows() * numeri_.Cols()) {
+        numeri_.SetTextArray(static_cast<int>(n - 1), SignedNumberText(n));
+    }
+    const int cells = ref_.Rows() * ref_.Cols();
+    for (int i = 0; i < cells; ++i) {
+        if (i != Pos && NumberValue(ref_.TextArray(i)) == n) platform_.Beep();
+    }
+}
 
 }  // namespace velmo
