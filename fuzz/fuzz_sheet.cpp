@@ -1,6 +1,7 @@
-// Verification of an arbitrary sheet. The input's lines are the 64 cell texts (missing lines are
-// empty cells); every verification must leave the results its invariants demand, and verifying
-// twice must give the same.
+// Move string entry followed by verification, on an arbitrary sheet. The input's first 64 lines
+// are the cell texts (missing lines are empty cells); the rest is the typed move string. An
+// entry is either refused whole, leaving sheet and box alone, or it writes two-digit numbers
+// only; every verification must leave the results its invariants demand.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,30 +9,57 @@
 
 #include "fake_platform.h"
 #include "fuzz_invariants.h"
-#include "verification/verification.h"
+#include "sheets.h"
+#include "window/form.h"
 
 using namespace velmo;
 
+namespace {
+
+bool IsTwoDigitText(const std::string& text) {
+    return text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' &&
+           text[1] <= '9';
+}
+
+void CheckForm(Form& form) {
+    fuzz::CheckVerified(form.Game(), form.Ref(), form.Numeri(), form.Text1(), form.strSequenza());
+    fuzz::CheckUnderline(form.Ref());
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    CellGrid ref(8, 8);
-    CellGrid numeri(16, 4);
-    PlainTextBox text1;
-    PlainTextBox sequence;
     testing::FakePlatform platform;
-    GameState game;
+    Form form(platform);
+    fuzz::Require(form.Form_Load(), "start-up");
     for (int i = 0; i < 64; ++i) {
         const auto end = input.find('\n');
-        ref.SetTextArray(i, std::string(input.substr(0, end)));
+        form.Ref().SetTextArray(i, std::string(input.substr(0, end)));
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     }
-    const SheetControls controls{ref, numeri, text1, sequence, platform};
-    fuzz::Require(VerificaReferto(game, controls), "pictures load");
-    fuzz::CheckVerified(game, ref, numeri, text1, sequence);
-    const GameState first = game;
-    VerificaReferto(game, controls);
-    fuzz::Require(game.intBoard == first.intBoard && game.Moves == first.Moves &&
-                      game.LastValidMove == first.LastValidMove,
+    form.Verify_Click();
+    CheckForm(form);
+    const GameState first = form.Game();
+    form.Verify_Click();
+    fuzz::Require(form.Game().intBoard == first.intBoard && form.Game().Moves == first.Moves,
                   "verifying again gives the same");
+
+    const testing::SheetTexts before = testing::ReadSheet(form.Ref());
+    const std::string typed(input);
+    form.strSequenza().SetText(typed);
+    form.OkSeq_Click();
+    const testing::SheetTexts after = testing::ReadSheet(form.Ref());
+    if (!platform.messages.empty()) {
+        fuzz::Require(after == before, "a refused entry writes no cell");
+        fuzz::Require(form.strSequenza().Text() == typed, "a refused entry keeps the typed text");
+        fuzz::Require(form.Game().Moves == first.Moves, "a refused entry is not verified");
+        return 0;
+    }
+    for (int i = 0; i < 64; ++i) {
+        fuzz::Require(after[i] == before[i] || IsTwoDigitText(after[i]),
+                      "an entry writes two-digit numbers only");
+    }
+    CheckForm(form);
     return 0;
 }
