@@ -22,3 +22,8 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== Fuzz each target for a short, bounded time"
+velmo_configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMO_FUZZ=ON \
+    -DVELMO_GUI=OFF -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"

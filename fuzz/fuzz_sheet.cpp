@@ -17,8 +17,7 @@ using namespace velmo;
 namespace {
 
 bool IsTwoDigitText(const std::string& text) {
-    return text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' &&
-           text[1] <= '9';
+    return text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9';
 }
 
 void CheckForm(Form& form) {
