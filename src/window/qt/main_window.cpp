@@ -1,0 +1,153 @@
+#include "window/qt/main_window.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "window/qt/grid_widget.h"
+#include "window/qt/layout.h"
+#include "window/qt/line_edit_box.h"
+#include "window/qt/qt_platform.h"
+
+namespace velmo::qt {
+
+namespace {
+
+QFont WindowFont(bool bold) {
+    // Where Verdana is missing the font matcher picks a sans-serif stand-in.
+    QFont font(QStringLiteral("Verdana"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(kFontPointSize);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W>
+W* Place(W* widget, const char* name, const TwipsRect& place, bool bold) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(ToPixels(place));
+    widget->setFont(WindowFont(bold));
+    return widget;
+}
+
+QLineEdit* Edit(QWidget* client, const char* name, const TwipsRect& place) {
+    return Place(new QLineEdit(client), name, place, true);
+}
+
+QPushButton* Button(QWidget* client, const char* name, const char* caption,
+                    const TwipsRect& place) {
+    auto* button = Place(new QPushButton(QString::fromLatin1(caption), client), name, place, true);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent) {
+    if (!platform) {
+        ownPlatform_ = std::make_unique<QtPlatform>(this);
+        platform = ownPlatform_.get();
+    }
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    // A sizable border with minimise and close, and no maximise: the layout is fixed.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/velmo/velmo-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/velmo/velmo-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(WindowFont(false));
+    setCentralWidget(client);
+
+    text1_ = Edit(client, "Text1", kText1Place);
+    txtBlack_ = Edit(client, "txtBlack", kBlackPlace);
+    txtWhite_ = Edit(client, "txtWhite", kWhitePlace);
+    txtTournament_ = Edit(client, "txtTournament", kTournamentPlace);
+    strSequenza_ = Edit(client, "strSequenza", kSequencePlace);
+    FormTextBoxes boxes;
+    boxes.Text1 = std::make_unique<LineEditBox>(text1_);
+    boxes.txtBlack = std::make_unique<LineEditBox>(txtBlack_);
+    boxes.txtWhite = std::make_unique<LineEditBox>(txtWhite_);
+    boxes.txtTournament = std::make_unique<LineEditBox>(txtTournament_);
+    boxes.strSequenza = std::make_unique<LineEditBox>(strSequenza_);
+    form_ = std::make_unique<Form>(*platform, std::move(boxes));
+
+    BuildControls(client);
+    BuildMenu();
+
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    resize(ToPixels(kClientWidth), ToPixels(kClientHeight) + menuHeight);
+}
+
+MainWindow::~MainWindow() {
+    // The widgets show the form's grids: they go first, while the grids are still there.
+    delete takeCentralWidget();
+}
+
+void MainWindow::BuildControls(QWidget* client) {
+    ref_ = Place(new GridWidget(form_->Ref(), client), "Ref", kRefPlace, false);
+    ref_->SetGridLineColor(QColor(0, 64, 32));
+    numeri_ = Place(new GridWidget(form_->Numeri(), client), "Numeri", kNumeriPlace, false);
+    reset_ = Button(client, "Reset", "New", kResetPlace);
+    verify_ = Button(client, "Verify", "Verify", kVerifyPlace);
+    okSeq_ = Button(client, "OkSeq", "Ok", kOkPlace);
+
+    // The program only writes the summary; it can be selected and copied but not typed over.
+    text1_->setReadOnly(true);
+    // The summary and the move list are reached with the mouse; Tab runs through the controls
+    // one types into or presses, from the scoresheet on, so the window opens on the sheet.
+    text1_->setFocusPolicy(Qt::ClickFocus);
+    numeri_->setFocusPolicy(Qt::ClickFocus);
+    QWidget* const order[] = {ref_,         txtBlack_, txtWhite_, txtTournament_,
+                              strSequenza_, okSeq_,    reset_,    verify_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+
+    Form& form = *form_;
+    ref_->onKeyUp = [&form](std::int16_t keyCode, std::int16_t shift) {
+        form.Ref_KeyUp(keyCode, shift);
+    };
+    ref_->onMouseUp = [&form](std::int16_t button, std::int16_t shift, float x, float y) {
+        form.Ref_MouseUp(button, shift, x, y);
+    };
+    numeri_->onClick = [&form] { form.Numeri_Click(); };
+    connect(reset_, &QPushButton::clicked, this, [&form] { form.Reset_Click(); });
+    connect(verify_, &QPushButton::clicked, this, [&form] { form.Verify_Click(); });
+    connect(okSeq_, &QPushButton::clicked, this, [&form] { form.OkSeq_Click(); });
+}
+
+void MainWindow::BuildMenu() {
+    // No access keys and no shortcuts: the captions carry no "&".
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* open = file->addAction(QStringLiteral("Open"));
+    open->setObjectName(QStringLiteral("mnuApri"));
+    open->setEnabled(false);
+    QAction* save = file->addAction(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("mnuSalva"));
+    save->setEnabled(false);
+    QAction* saveAs = file->addAction(QStringLiteral("Save as ..."));
+    saveAs->setObjectName(QStringLiteral("mnuSalvaCome"));
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSeparator"));
+    QAction* exit = file->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnuEsci"));
+    Form& form = *form_;
+    connect(saveAs, &QAction::triggered, this, [&form] { form.mnuSalvaCome_Click(); });
+    connect(exit, &QAction::triggered, this, [&form] { form.mnuEsci_Click(); });
+}
+
+bool MainWindow::Load() {
+    if (!form_->Form_Load()) return false;
+    ref_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+}  // namespace velmo::qt
