@@ -1,0 +1,633 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fake_platform.h"
+#include "sheets.h"
+#include "text/number_text.h"
+#include "window/qt/grid_widget.h"
+#include "window/qt/key_codes.h"
+#include "window/qt/main_window.h"
+#include "window/qt/qt_picture.h"
+#include "window/qt/qt_platform.h"
+
+using velmo::qt::GridWidget;
+using velmo::qt::MainWindow;
+
+namespace {
+
+// The Qt platform with its pictures taken from a folder of the test's choosing, and the end of
+// the program recorded instead of carried out.
+class FolderPlatform : public velmo::qt::QtPlatform {
+public:
+    explicit FolderPlatform(QString folder) : folder_(std::move(folder)) {}
+    std::string ProgramDirectory() override { return folder_.toStdString(); }
+    void EndProgram(int status) override {
+        ended = true;
+        endStatus = status;
+    }
+    bool ended = false;
+    int endStatus = -1;
+
+private:
+    QString folder_;
+};
+
+struct KeyUp {
+    std::int16_t code;
+    std::int16_t shift;
+};
+
+struct MouseUp {
+    std::int16_t button;
+    std::int16_t shift;
+    float x;
+    float y;
+};
+
+// A window on the fake platform, loaded and shown, with the scoresheet's calls to the form
+// recorded on their way through.
+struct Window {
+    velmo::testing::FakePlatform platform;
+    MainWindow window{&platform};
+    std::vector<KeyUp> keys;
+    std::vector<MouseUp> mice;
+
+    Window() {
+        if (!window.Load()) qFatal("the window did not load");
+        auto keyUp = window.ref().onKeyUp;
+        window.ref().onKeyUp = [this, keyUp](std::int16_t code, std::int16_t shift) {
+            keys.push_back({code, shift});
+            keyUp(code, shift);
+        };
+        auto mouseUp = window.ref().onMouseUp;
+        window.ref().onMouseUp = [this, mouseUp](std::int16_t button, std::int16_t shift, float x,
+                                                 float y) {
+            mice.push_back({button, shift, x, y});
+            mouseUp(button, shift, x, y);
+        };
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
+    }
+
+    template <typename W>
+    W* Find(const char* name) {
+        return window.findChild<W*>(QString::fromLatin1(name));
+    }
+    velmo::CellGrid& Ref() { return window.form().Ref(); }
+    // The middle of a scoresheet cell as drawn.
+    QPoint CellCentre(GridWidget& grid, int row, int col) {
+        return grid.Geometry().CellRect(row, col).center();
+    }
+};
+
+// A release sent straight to the widget; QTest would take the point (0, 0) for "the middle".
+void Release(QWidget& widget, Qt::MouseButton button, const QPoint& p) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), widget.mapToGlobal(QPointF(p)),
+                        button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &release);
+}
+
+QString CellText(velmo::CellGrid& grid, int row, int col) {
+    return QString::fromStdString(grid.TextMatrix(row, col));
+}
+
+// Closes each modal box as it appears, noting its title, text and buttons.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            titles.push_back(box->windowTitle());
+            texts.push_back(box->text());
+            buttons.push_back(static_cast<int>(box->buttons().size()));
+            okAlone.push_back(box->standardButtons() == QMessageBox::Ok);
+            box->accept();
+        });
+        timer_.start(10);
+    }
+    QStringList titles;
+    QStringList texts;
+    std::vector<int> buttons;
+    std::vector<bool> okAlone;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsSitAtTheirPlaces_data();
+    void controlsSitAtTheirPlaces();
+    void clientAreaAndFrame();
+    void fontsAndInitialTexts();
+    void menu();
+    void tabOrderStartsOnTheSheet();
+
+    void keyCodes_data();
+    void keyCodes();
+    void keyReleasesReachTheForm_data();
+    void keyReleasesReachTheForm();
+    void keypadAndMainDigitsEnterTheSameNumber();
+    void autoRepeatedReleasesAreDropped();
+    void arrowsMoveOnPressAndBeepOnRelease();
+    void modifierMasks_data();
+    void modifierMasks();
+    void rightReleaseWithShiftRenumbersDown();
+    void releasePointsFallInTheCellDrawn();
+    void releaseBeyondTheEdgeIsOffTheGrid();
+    void clickOnTheMoveListLooksTheMoveUp();
+    void buttonsAndMenuReachTheForm();
+
+    void paintsTheBoard();
+    void missingPictureIsReportedAndTheWindowStaysHidden_data();
+    void missingPictureIsReportedAndTheWindowStaysHidden();
+};
+
+void WindowTest::controlsSitAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    // Twips over 15, to the nearest pixel.
+    QTest::newRow("Ref") << "Ref" << QRect(8, 16, 265, 265);
+    QTest::newRow("Reset") << "Reset" << QRect(288, 16, 81, 33);
+    QTest::newRow("Verify") << "Verify" << QRect(288, 64, 81, 33);
+    QTest::newRow("Text1") << "Text1" << QRect(288, 112, 81, 23);
+    QTest::newRow("Numeri") << "Numeri" << QRect(392, 16, 129, 340);
+    QTest::newRow("txtBlack") << "txtBlack" << QRect(8, 304, 169, 25);
+    QTest::newRow("txtWhite") << "txtWhite" << QRect(200, 304, 169, 25);
+    QTest::newRow("txtTournament") << "txtTournament" << QRect(8, 344, 361, 25);
+    QTest::newRow("strSequenza") << "strSequenza" << QRect(8, 384, 361, 25);
+    QTest::newRow("OkSeq") << "OkSeq" << QRect(376, 384, 41, 25);
+}
+
+void WindowTest::controlsSitAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    Window w;
+    QWidget* control = w.window.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), w.window.centralWidget());
+    QCOMPARE(control->geometry(), pixels);
+    QVERIFY(control->isVisible());
+    // Nothing moves when the window grows or shrinks.
+    w.window.resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(control->geometry(), pixels);
+    w.window.resize(300, 200);
+    QCoreApplication::processEvents();
+    QCOMPARE(control->geometry(), pixels);
+}
+
+void WindowTest::clientAreaAndFrame() {
+    Window w;
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Velmo"));
+    QCOMPARE(w.window.centralWidget()->size(), QSize(527, 426));
+    QCOMPARE(w.window.centralWidget()->y(), w.window.menuBar()->height());
+    const Qt::WindowFlags flags = w.window.windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    // A sizable border: nothing pins the window's size.
+    QVERIFY(w.window.minimumSize() != w.window.maximumSize());
+    const QList<QSize> icons = w.window.windowIcon().availableSizes();
+    QVERIFY(icons.contains(QSize(16, 16)));
+    QVERIFY(icons.contains(QSize(32, 32)));
+}
+
+void WindowTest::fontsAndInitialTexts() {
+    Window w;
+    struct Expected {
+        const char* name;
+        bool bold;
+    };
+    const Expected controls[] = {{"Ref", false},          {"Numeri", false}, {"Reset", true},
+                                 {"Verify", true},        {"Text1", true},   {"txtBlack", true},
+                                 {"txtWhite", true},      {"OkSeq", true},   {"strSequenza", true},
+                                 {"txtTournament", true}, {"client", false}};
+    for (const Expected& e : controls) {
+        const QFont font = w.Find<QWidget>(e.name)->font();
+        QVERIFY2(font.families().contains(QStringLiteral("Verdana")), e.name);
+        QCOMPARE(font.pointSizeF(), 9.75);
+        QCOMPARE(font.bold(), e.bold);
+    }
+    QCOMPARE(w.Find<QPushButton>("Reset")->text(), QStringLiteral("New"));
+    QCOMPARE(w.Find<QPushButton>("Verify")->text(), QStringLiteral("Verify"));
+    QCOMPARE(w.Find<QPushButton>("OkSeq")->text(), QStringLiteral("Ok"));
+    QCOMPARE(w.Find<QLineEdit>("Text1")->text(), QStringLiteral("0: 2-2"));
+    QCOMPARE(w.Find<QLineEdit>("strSequenza")->text(), QString());
+    QCOMPARE(w.Find<QLineEdit>("txtBlack")->text(), QStringLiteral("Black Player"));
+    QCOMPARE(w.Find<QLineEdit>("txtWhite")->text(), QStringLiteral("White Player"));
+    QCOMPARE(w.Find<QLineEdit>("txtTournament")->text(),
+             QStringLiteral("Date and_or Tournament and_or Round"));
+    // The line edits are the boxes: what the user types is what the form reads.
+    w.Find<QLineEdit>("txtBlack")->setText(QStringLiteral("Zoë Noir"));
+    QCOMPARE(QString::fromStdString(w.window.form().txtBlack().Text()), QStringLiteral("Zoë Noir"));
+}
+
+void WindowTest::menu() {
+    Window w;
+    const QList<QAction*> top = w.window.menuBar()->actions();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top[0]->text(), QStringLiteral("File"));
+    QMenu* file = top[0]->menu();
+    QVERIFY(file);
+    const QList<QAction*> items = file->actions();
+    QCOMPARE(items.size(), 5);
+    const QStringList texts = {"Open", "Save", "Save as ...", "", "Exit"};
+    const bool enabled[] = {false, false, true, true, true};
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->isSeparator(), i == 3);
+        if (i != 3) QCOMPARE(items[i]->text(), texts[i]);
+        QCOMPARE(items[i]->isEnabled(), enabled[i]);
+        QVERIFY(items[i]->shortcuts().isEmpty());
+        QVERIFY(!items[i]->text().contains(QLatin1Char('&')));
+    }
+}
+
+void WindowTest::tabOrderStartsOnTheSheet() {
+    Window w;
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w.window.ref()));
+    QStringList visited;
+    for (int i = 0; i < 9; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, QStringList({"Ref", "txtBlack", "txtWhite", "txtTournament", "strSequenza",
+                                   "OkSeq", "Reset", "Verify", "Ref"}));
+    // The summary and the list take the focus from the mouse only.
+    QCOMPARE(w.Find<QWidget>("Text1")->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(w.Find<QWidget>("Numeri")->focusPolicy(), Qt::ClickFocus);
+}
+
+void WindowTest::keyCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("scanCode");
+    QTest::addColumn<int>("code");
+    const int pad = Qt::KeypadModifier;
+    for (int d = 0; d <= 9; ++d) {
+        QTest::addRow("main %d", d) << Qt::Key_0 + d << 0 << 0 << 48 + d;
+        QTest::addRow("keypad %d", d) << Qt::Key_0 + d << pad << 0 << 96 + d;
+    }
+    QTest::newRow("space") << int(Qt::Key_Space) << 0 << 0 << 32;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << 0 << 8;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 0 << 46;
+    QTest::newRow("keypad point") << int(Qt::Key_Period) << pad << 0 << 110;
+    QTest::newRow("keypad comma") << int(Qt::Key_Comma) << pad << 0 << 110;
+    QTest::newRow("keypad Delete, NumLock off") << int(Qt::Key_Delete) << pad << 0 << 46;
+    QTest::newRow("keypad Home, NumLock off") << int(Qt::Key_Home) << pad << 0 << 36;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << pad << 0 << 13;
+    QTest::newRow("keypad plus") << int(Qt::Key_Plus) << pad << 0 << 107;
+    QTest::newRow("main point") << int(Qt::Key_Period) << 0 << 0 << 0;
+    QTest::newRow("A") << int(Qt::Key_A) << 0 << 0 << 65;
+    QTest::newRow("Z") << int(Qt::Key_Z) << 0 << 0 << 90;
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0 << 0 << 37;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 0 << 40;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << 0 << 9;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << 0 << 13;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << 0 << 27;
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << 0 << 16;
+    QTest::newRow("F1") << int(Qt::Key_F1) << 0 << 0 << 112;
+    QTest::newRow("unknown") << int(Qt::Key_Launch0) << 0 << 0 << 0;
+    // On an X keyboard the digit row is known by its place: Shift+5 gives "%" yet counts as 5,
+    // and a layout whose digits need Shift still types digits.
+    QTest::newRow("Shift+5 by place") << int(Qt::Key_Percent) << int(Qt::ShiftModifier) << 14 << 53;
+    QTest::newRow("digit row 0 by place") << int(Qt::Key_Agrave) << 0 << 19 << 48;
+    QTest::newRow("digit row 1 by place") << int(Qt::Key_Ampersand) << 0 << 10 << 49;
+    QTest::newRow("letter key by place") << int(Qt::Key_Q) << 0 << 24 << 81;
+    QTest::newRow("Shift+5 without a place")
+        << int(Qt::Key_Percent) << int(Qt::ShiftModifier) << 0 << 0;
+}
+
+void WindowTest::keyCodes() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, scanCode);
+    QFETCH(int, code);
+    const std::int16_t got = velmo::qt::KeyCodeFor(key, Qt::KeyboardModifiers::fromInt(modifiers),
+                                                   static_cast<quint32>(scanCode));
+    QCOMPARE(int(got), code);
+    // Every key outside the digits, blank and clearing keys must stay outside them.
+    const bool special = (code >= 48 && code <= 57) || (code >= 96 && code <= 105) || code == 32 ||
+                         code == 8 || code == 46 || code == 110;
+    const bool expectedSpecial = (code >= 48 && code <= 57) || (code >= 96 && code <= 105) ||
+                                 key == Qt::Key_Space || key == Qt::Key_Backspace ||
+                                 key == Qt::Key_Delete || code == 110;
+    QCOMPARE(special, expectedSpecial);
+}
+
+void WindowTest::keyReleasesReachTheForm_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("main 7") << int(Qt::Key_7) << 0 << 55 << 0;
+    QTest::newRow("keypad 7") << int(Qt::Key_7) << int(Qt::KeypadModifier) << 103 << 0;
+    QTest::newRow("keypad point") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << 110 << 0;
+    QTest::newRow("space") << int(Qt::Key_Space) << 0 << 32 << 0;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << 8 << 0;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 46 << 0;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 65 << 2;
+}
+
+void WindowTest::keyReleasesReachTheForm() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    QFETCH(int, shift);
+    Window w;
+    QTest::keyRelease(&w.window.ref(), Qt::Key(key), Qt::KeyboardModifiers::fromInt(modifiers));
+    // QTest lets go of a held Ctrl after the key, and that release is passed on as well.
+    QVERIFY(!w.keys.empty());
+    QCOMPARE(int(w.keys[0].code), code);
+    QCOMPARE(int(w.keys[0].shift), shift);
+}
+
+void WindowTest::keypadAndMainDigitsEnterTheSameNumber() {
+    Window w;
+    QTest::keyRelease(&w.window.ref(), Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyRelease(&w.window.ref(), Qt::Key_2);
+    QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral("12"));
+    QTest::keyRelease(&w.window.ref(), Qt::Key_1);
+    QTest::keyRelease(&w.window.ref(), Qt::Key_3, Qt::KeypadModifier);
+    QCOMPARE(CellText(w.Ref(), 0, 1), QStringLiteral("13"));
+    QCOMPARE(w.Ref().Col(), 2);
+    QCOMPARE(w.platform.beeps, 0);
+}
+
+void WindowTest::autoRepeatedReleasesAreDropped() {
+    Window w;
+    GridWidget& ref = w.window.ref();
+    // Holding 7: presses and releases marked as repeats, then the one real release.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), true);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), true);
+        QCoreApplication::sendEvent(&ref, &press);
+        QCoreApplication::sendEvent(&ref, &release);
+    }
+    QVERIFY(w.keys.empty());
+    QTest::keyRelease(&ref, Qt::Key_7);
+    QCOMPARE(w.keys.size(), std::size_t{1});
+    QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral(" 7"));
+    QCOMPARE(w.Ref().Col(), 1);
+}
+
+void WindowTest::arrowsMoveOnPressAndBeepOnRelease() {
+    Window w;
+    GridWidget& ref = w.window.ref();
+    QTest::keyPress(&ref, Qt::Key_Right);
+    QCOMPARE(w.Ref().Col(), 1);
+    QVERIFY(w.Ref().CellAt(0, 1).underline);
+    QVERIFY(!w.Ref().CellAt(0, 0).underline);
+    QCOMPARE(w.platform.beeps, 0);
+    QTest::keyRelease(&ref, Qt::Key_Right);
+    QCOMPARE(w.platform.beeps, 1);
+    QTest::keyClick(&ref, Qt::Key_Down);
+    QTest::keyClick(&ref, Qt::Key_Left);
+    QTest::keyClick(&ref, Qt::Key_Left);  // at column A: stays
+    QTest::keyClick(&ref, Qt::Key_Up);
+    QTest::keyClick(&ref, Qt::Key_Up);  // at row 1: stays
+    QCOMPARE(w.Ref().Row(), 0);
+    QCOMPARE(w.Ref().Col(), 0);
+    QCOMPARE(w.platform.beeps, 6);
+    for (int i = 0; i < 64; ++i) QCOMPARE(w.Ref().TextArray(i), std::string("  "));
+}
+
+void WindowTest::modifierMasks_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("Shift") << int(Qt::ShiftModifier) << 1;
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier) << 2;
+    QTest::newRow("Alt") << int(Qt::AltModifier) << 4;
+    QTest::newRow("Ctrl+Shift") << int(Qt::ShiftModifier | Qt::ControlModifier) << 3;
+    QTest::newRow("all three") << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)
+                               << 7;
+    QTest::newRow("keypad and Meta do not count")
+        << int(Qt::KeypadModifier | Qt::MetaModifier) << 0;
+}
+
+void WindowTest::modifierMasks() {
+    QFETCH(int, modifiers);
+    QFETCH(int, mask);
+    Window w;
+    const auto mods = Qt::KeyboardModifiers::fromInt(modifiers);
+    QTest::mouseRelease(&w.window.ref(), Qt::RightButton, mods, w.CellCentre(w.window.ref(), 2, 3));
+    QTest::mouseRelease(&w.window.ref(), Qt::MiddleButton, mods,
+                        w.CellCentre(w.window.ref(), 2, 3));
+    QCOMPARE(w.mice.size(), std::size_t{2});
+    QCOMPARE(int(w.mice[0].button), 2);
+    QCOMPARE(int(w.mice[0].shift), mask);
+    QCOMPARE(int(w.mice[1].button), 4);
+    QCOMPARE(int(w.mice[1].shift), mask);
+}
+
+void WindowTest::rightReleaseWithShiftRenumbersDown() {
+    Window w;
+    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromRows({
+                                            ".. .. .. .. .. .. .. ..",
+                                            ".. .. 13 14 .. .. .. ..",
+                                            ".. .. .. .. .. .. .. 11",
+                                        }));
+    const QPoint c2 = w.CellCentre(w.window.ref(), 1, 2);
+    QTest::mouseRelease(&w.window.ref(), Qt::RightButton, Qt::ShiftModifier, c2);
+    QCOMPARE(w.mice.size(), std::size_t{1});
+    const MouseUp& up = w.mice[0];
+    QCOMPARE(int(up.button), 2);
+    QCOMPARE(int(up.shift), 1);
+    // The point in twips, within C2's 500 × 500.
+    QVERIFY2(up.x >= 1000 && up.x < 1500, qPrintable(QString::number(up.x)));
+    QVERIFY2(up.y >= 500 && up.y < 1000, qPrintable(QString::number(up.y)));
+    QCOMPARE(CellText(w.Ref(), 1, 2), QStringLiteral(" 12"));
+    QCOMPARE(CellText(w.Ref(), 1, 3), QStringLiteral(" 13"));
+    QCOMPARE(CellText(w.Ref(), 2, 7), QStringLiteral("11"));
+    QCOMPARE(w.Ref().Row(), 1);
+    QCOMPARE(w.Ref().Col(), 2);
+}
+
+void WindowTest::releasePointsFallInTheCellDrawn() {
+    Window w;
+    GridWidget& ref = w.window.ref();
+    const velmo::qt::GridGeometry geometry = ref.Geometry();
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            const QRect cell = geometry.CellRect(row, col);
+            // Every cell is drawn whole inside the widget.
+            QVERIFY(ref.rect().contains(cell));
+            for (const QPoint& p : {cell.topLeft(), cell.center(), cell.bottomRight()}) {
+                w.mice.clear();
+                Release(ref, Qt::LeftButton, p);
+                QCOMPARE(w.mice.size(), std::size_t{1});
+                QCOMPARE(int(w.mice[0].button), 1);
+                QCOMPARE(static_cast<int>(std::floor(w.mice[0].x / 500)), col);
+                QCOMPARE(static_cast<int>(std::floor(w.mice[0].y / 500)), row);
+            }
+        }
+    }
+    w.mice.clear();
+    Release(ref, Qt::LeftButton, QPoint(0, 0));
+    QCOMPARE(w.mice[0].x, 0.0f);
+    QCOMPARE(w.mice[0].y, 0.0f);
+}
+
+void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
+    Window w;
+    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromRows({"05"}));
+    GridWidget& ref = w.window.ref();
+    // Pressed on A1, released past the right edge: the release still comes to the grid.
+    QTest::mousePress(&ref, Qt::RightButton, Qt::NoModifier, w.CellCentre(ref, 0, 0));
+    QTest::mouseRelease(&ref, Qt::RightButton, Qt::NoModifier,
+                        QPoint(ref.width() + 40, ref.height() / 2));
+    QCOMPARE(w.mice.size(), std::size_t{1});
+    QVERIFY(w.mice[0].x >= 4000);
+    QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral("05"));
+}
+
+void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
+    Window w;
+    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromRows({
+                                            ".. .. .. .. .. .. .. ..",
+                                            ".. .. .. .. .. .. .. ..",
+                                            ".. .. .. .. .. .. .. ..",
+                                            ".. .. .. .. .. .. .. ..",
+                                            ".. .. .. .. .. 01 .. ..",
+                                        }));
+    w.window.form().Verify_Click();
+    GridWidget& numeri = w.window.numeri();
+    velmo::CellGrid& list = w.window.form().Numeri();
+    QCOMPARE(list.TextArray(0), std::string("+1"));
+    // A click on entry 1 shows its square; one on an empty entry shows nothing.
+    QTest::mouseClick(&numeri, Qt::LeftButton, Qt::NoModifier, w.CellCentre(numeri, 0, 0));
+    QCOMPARE(w.platform.messages, std::vector<std::string>{"F5"});
+    QTest::mouseClick(&numeri, Qt::LeftButton, Qt::NoModifier, w.CellCentre(numeri, 2, 1));
+    QCOMPARE(list.Row(), 2);
+    QCOMPARE(list.Col(), 1);
+    QCOMPARE(w.platform.messages.size(), std::size_t{1});
+    // Right and middle buttons are no click; nor is a press right of the columns.
+    QTest::mouseClick(&numeri, Qt::RightButton, Qt::NoModifier, w.CellCentre(numeri, 0, 0));
+    QTest::mouseClick(&numeri, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(numeri.width() - 2, w.CellCentre(numeri, 0, 0).y()));
+    QCOMPARE(w.platform.messages.size(), std::size_t{1});
+    QCOMPARE(list.Row(), 2);
+}
+
+void WindowTest::buttonsAndMenuReachTheForm() {
+    Window w;
+    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromMoves("F5D6"));
+    QTest::mouseClick(w.Find<QPushButton>("Verify"), Qt::LeftButton);
+    QCOMPARE(w.Find<QLineEdit>("Text1")->text(), QStringLiteral("2: 3-3"));
+    QCOMPARE(w.Find<QLineEdit>("strSequenza")->text(), QStringLiteral("F5D6"));
+
+    QTest::mouseClick(w.Find<QPushButton>("Reset"), Qt::LeftButton);
+    QCOMPARE(w.Find<QLineEdit>("Text1")->text(), QStringLiteral("0: 2-2"));
+    QCOMPARE(CellText(w.Ref(), 4, 5), QStringLiteral("  "));
+
+    w.Find<QLineEdit>("strSequenza")->setText(QStringLiteral("f5d6c3"));
+    QTest::mouseClick(w.Find<QPushButton>("OkSeq"), Qt::LeftButton);
+    QCOMPARE(velmo::NumberValue(w.Ref().TextMatrix(4, 5)), 1);
+    QCOMPARE(velmo::NumberValue(w.Ref().TextMatrix(2, 2)), 3);
+    QCOMPARE(w.Find<QLineEdit>("Text1")->text(), QStringLiteral("3: 5-2"));
+
+    w.window.findChild<QAction*>(QStringLiteral("mnuSalvaCome"))->trigger();
+    QCOMPARE(w.platform.saveRequests.size(), std::size_t{1});
+    QVERIFY(!w.platform.ended);
+    w.window.findChild<QAction*>(QStringLiteral("mnuEsci"))->trigger();
+    QVERIFY(w.platform.ended);
+    QCOMPARE(w.platform.endStatus, 0);
+}
+
+void WindowTest::paintsTheBoard() {
+    FolderPlatform platform(QStringLiteral(VELMO_SOURCE_DIR));
+    MainWindow window(&platform);
+    QVERIFY(window.Load());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GridWidget& ref = window.ref();
+    const auto* picture =
+        dynamic_cast<const velmo::qt::QtPicture*>(window.form().Ref().CellAt(3, 3).picture.get());
+    QVERIFY(picture);
+    QCOMPARE(picture->Pixmap().size(), QSize(34, 34));
+
+    const QImage image = ref.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    auto at = [&](int row, int col) {
+        const QPoint p = ref.Geometry().CellRect(row, col).center() * ratio;
+        return image.pixelColor(p);
+    };
+    QVERIFY2(at(3, 3).lightness() > 200, "a white disc on D4");
+    QVERIFY2(at(3, 4).lightness() < 60, "a black disc on E4");
+    const QColor board = at(0, 7);
+    QVERIFY2(board.green() > board.red() + 60 && board.green() > board.blue() + 30,
+             "the empty square is green");
+    // The current cell's underline: dark pixels in A1's lower half that B1 does not have.
+    auto darkPixels = [&](int col) {
+        const QRect cell = ref.Geometry().CellRect(0, col);
+        int dark = 0;
+        for (int y = cell.center().y(); y < cell.bottom() - 1; ++y) {
+            for (int x = cell.left() + 2; x < cell.right() - 2; ++x) {
+                if (image.pixelColor(QPoint(x, y) * ratio).lightness() < 40) ++dark;
+            }
+        }
+        return dark;
+    };
+    QVERIFY(darkPixels(0) > 0);
+    QCOMPARE(darkPixels(1), 0);
+}
+
+void WindowTest::missingPictureIsReportedAndTheWindowStaysHidden_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("empty square") << "verde.bmp";
+    QTest::newRow("black disc") << "nera.bmp";
+    QTest::newRow("white disc") << "bianca.bmp";
+}
+
+void WindowTest::missingPictureIsReportedAndTheWindowStaysHidden() {
+    QFETCH(QString, missing);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("bitmaps")));
+    for (const char* name : {"verde.bmp", "nera.bmp", "bianca.bmp"}) {
+        if (missing == QLatin1String(name)) continue;
+        QVERIFY(QFile::copy(QStringLiteral(VELMO_SOURCE_DIR "/bitmaps/") + name,
+                            folder.filePath(QStringLiteral("bitmaps/")) + name));
+    }
+    FolderPlatform platform(folder.path());
+    MainWindow window(&platform);
+    BoxCloser closer;
+
+    QVERIFY(!window.Load());
+
+    QVERIFY(platform.ended);
+    QVERIFY(platform.endStatus != 0);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY2(closer.texts[0].contains(folder.filePath(QStringLiteral("bitmaps/")) + missing),
+             qPrintable(closer.texts[0]));
+    QCOMPARE(closer.titles[0], QStringLiteral("Velmo"));
+    QCOMPARE(closer.buttons[0], 1);
+    QVERIFY(closer.okAlone[0]);
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
