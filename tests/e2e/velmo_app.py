@@ -112,10 +112,8 @@ class Velmo:
     def wait_main_window(self):
         def probe():
             self.check_running("waiting for the main window")
-            for w in self.windows():
-                if window_property(w, "WM_NAME") == "Velmo":
-                    return w
-            return None
+            found = [w for w in self.windows() if is_main_window(w)]
+            return found[0] if found else None
 
         self.main = wait_for(f"{self.name}: the main window 'Velmo' to show", probe,
                              seen=lambda: f"visible windows {self.windows()}")
@@ -254,6 +252,17 @@ class Velmo:
     def exit_by_menu(self):
         self.menu("Exit")
         return self.wait_exit("File > Exit")
+
+
+def window_type(window):
+    """The first of a window's _NET_WM_WINDOW_TYPE atoms: what it wants to be taken for."""
+    return window_property(window, "_NET_WM_WINDOW_TYPE").split(",")[0].strip()
+
+
+def is_main_window(window):
+    """Message boxes carry the same title; they are dialogs, the main window a normal one."""
+    return (window_property(window, "WM_NAME") == "Velmo"
+            and window_type(window) == "_NET_WM_WINDOW_TYPE_NORMAL")
 
 
 def describe_windows(windows):
