@@ -1,5 +1,7 @@
-"""A paper scoresheet typed in with the keyboard, a forgotten move put right with a right click,
-Verify, the summary and the painted position; the sheet then saved as a diagram."""
+"""Paper scoresheets typed in with the keyboard, their numbering put right with a right click,
+Verify, the summary and the painted position; each sheet then saved as a diagram. Two slips of
+the recorder, one after the other with New between them: a move left out, the later ones
+numbered one too low; and a number skipped, the later ones numbered one too high."""
 
 import os
 
@@ -10,7 +12,7 @@ from scenario_save import check_file
 from xsession import StepFailed, log
 
 MOVES = 40  # the first moves of a real game
-FORGOTTEN = 25  # the recorder left this move out and numbered the later ones one too low
+SLIP = 25  # the move where the recorder's numbering goes wrong
 
 # Keypad digits as raw key codes: `xdotool key KP_5` toggles NumLock around the key.
 KEYPAD = {0: "90", 1: "87", 2: "88", 3: "89", 4: "83", 5: "84", 6: "85", 7: "79", 8: "80", 9: "81"}
@@ -74,47 +76,78 @@ def verify_and_check(app, numbers, what, temp):
     return played
 
 
+def renumbered(numbers, texts, start, step):
+    """What a right click on the cell holding `start` leaves: every number from it on moved by
+    step, written with a blank in front."""
+    for cell, n in numbers.items():
+        if n >= start:
+            numbers[cell] = n + step
+            texts[cell] = f" {n + step}"
+
+
+def forgotten_move(app, squares):
+    """Move 25 left out: its square is empty and moves 26 on carry 25 on. A right click on the
+    cell holding 25 moves them up; the forgotten move is then typed into its cell."""
+    paper = {square: n if n < SLIP else n - 1
+             for n, square in enumerate(squares, 1) if n != SLIP}
+
+    def put_right(numbers, texts):
+        app.click_cell(*squares[SLIP], button=3)
+        renumbered(numbers, texts, SLIP, +1)
+        app.click_cell(*squares[SLIP - 1])
+        keys, texts[squares[SLIP - 1]] = entry(SLIP, 1)
+        app.keys(*keys)
+        numbers[squares[SLIP - 1]] = SLIP
+
+    return paper, put_right
+
+
+def skipped_number(app, squares):
+    """Number 25 skipped: move 25 on carry 26 on. A right click with Shift on the cell holding
+    26 moves them down."""
+    paper = {square: n if n < SLIP else n + 1 for n, square in enumerate(squares, 1)}
+
+    def put_right(numbers, texts):
+        app.click_cell(*squares[SLIP - 1], button=3, modifiers=["shift"])
+        renumbered(numbers, texts, SLIP + 1, -1)
+
+    return paper, put_right
+
+
+SLIPS = {"a forgotten move": forgotten_move, "a skipped number": skipped_number}
+
+
 def run(ctx):
     game = ctx.games[0]
     squares = othello.moves_of_string(game["moves"])[:MOVES]
     log(f"game: {game['event']}, {game['black']} - {game['white']}, first {MOVES} moves")
-    paper = {}
-    for n, square in enumerate(squares, 1):
-        if n != FORGOTTEN:
-            paper[square] = n if n < FORGOTTEN else n - 1
-
     app = ctx.start("keyboard")
     app.wait_main_window()
-    texts = type_sheet(app, paper)
 
-    played = verify_and_check(app, paper, "the sheet as typed", ctx.temp)
-    if played >= FORGOTTEN:
-        raise StepFailed(f"the referee replays {played} moves of the sheet with a gap")
+    for i, (slip, sheet) in enumerate(SLIPS.items()):
+        if i > 0:
+            app.click_control("Reset")
+            app.wait_box("Text1", expected.summary(0, 2, 2))
+            painted.check_position(app, othello.Board(), "after New", ctx.temp)
+        numbers, put_right = sheet(app, squares)
+        texts = type_sheet(app, numbers)
+        played = verify_and_check(app, numbers, f"{slip}, as typed", ctx.temp)
+        if played >= SLIP:
+            raise StepFailed(f"{slip}: the referee replays {played} moves of the sheet")
 
-    # A right click on the first number written too low opens the gap for the forgotten move,
-    # which is then typed into its empty cell.
-    renumbered = squares[FORGOTTEN]
-    app.click_cell(*renumbered, button=3)
-    fixed = {}
-    for cell, n in paper.items():
-        fixed[cell] = n + 1 if n >= FORGOTTEN else n
-        if n >= FORGOTTEN:
-            texts[cell] = f" {n + 1}"
-    app.click_cell(*squares[FORGOTTEN - 1])
-    keys, texts[squares[FORGOTTEN - 1]] = entry(FORGOTTEN, 1)
-    app.keys(*keys)
-    fixed[squares[FORGOTTEN - 1]] = FORGOTTEN
+        put_right(numbers, texts)
+        played = verify_and_check(app, numbers, f"{slip}, put right", ctx.temp)
+        if played != MOVES:
+            raise StepFailed(f"{slip}: the referee replays {played} of the {MOVES} moves")
 
-    played = verify_and_check(app, fixed, "the sheet put right", ctx.temp)
-    if played != MOVES:
-        raise StepFailed(f"the referee replays {played} of the {MOVES} moves")
+        # The diagram keeps the texts as typed and as renumbered; the name boxes keep their
+        # initial texts.
+        path = os.path.join(ctx.temp, f"sheet-{i + 1}.txt")
+        app.save_as(path, 2)
+        check_file(path, expected.isaac_file("Date and_or Tournament and_or Round",
+                                             "Black Player", "White Player", texts),
+                   f"{slip}: the Isaac file of the sheet")
 
-    # The diagram keeps the texts as typed and as renumbered; the name boxes keep their
-    # initial texts.
-    path = os.path.join(ctx.temp, "sheet.txt")
-    app.save_as(path, 2)
-    check_file(path, expected.isaac_file("Date and_or Tournament and_or Round", "Black Player",
-                                         "White Player", texts), "the Isaac file of the sheet")
     status = app.exit_by_menu()
     if status != 0:
         raise StepFailed(f"File > Exit ended the program with status {status}")
