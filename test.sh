@@ -25,5 +25,5 @@ UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 
 echo "== Fuzz each target for a short, bounded time"
 velmo_configure_and_build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELMO_FUZZ=ON \
-    -DVELMO_GUI=OFF -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
+    -DVELMO_GUI=OFF -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF -DVELMO_FUZZ_SECONDS=20
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"

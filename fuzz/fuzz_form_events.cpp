@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "fuzz_invariants.h"
+#include "invariants.h"
 #include "text/number_text.h"
 #include "window/form.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_invariants.h"
+#include "invariants.h"
 #include "text/number_text.h"
 
 using velmo::fuzz::Require;

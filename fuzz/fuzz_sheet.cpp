@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fake_platform.h"
-#include "fuzz_invariants.h"
+#include "invariants.h"
 #include "sheets.h"
 #include "window/form.h"
 

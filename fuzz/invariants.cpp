@@ -1,4 +1,4 @@
-#include "fuzz_invariants.h"
+#include "invariants.h"
 
 #include <cstdio>
 #include <cstdlib>
