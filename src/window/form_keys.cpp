@@ -2,21 +2,12 @@
 
 #include "text/number_text.h"
 #include "window/form.h"
+#include "window/key_codes.h"
 
 namespace velmo {
 
 namespace {
 
-// Key codes of the key-up event.
-constexpr std::int16_t kKeyBackspace = 8;
-constexpr std::int16_t kKeySpace = 32;
-constexpr std::int16_t kKeyDelete = 46;
-constexpr std::int16_t kKey0 = 48;
-constexpr std::int16_t kKey6 = 54;
-constexpr std::int16_t kKey9 = 57;
-constexpr std::int16_t kKeypad0 = 96;
-constexpr std::int16_t kKeypad9 = 105;
-constexpr std::int16_t kKeypadDecimal = 110;
 constexpr std::int16_t kKeypadToMain = kKeypad0 - kKey0;
 
 constexpr int kLastMove = 60;

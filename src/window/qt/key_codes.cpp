@@ -1,12 +1,11 @@
 #include "window/qt/key_codes.h"
 
+#include "window/key_codes.h"
+
 namespace velmo::qt {
 
 namespace {
 
-constexpr std::int16_t kKey0 = 48;
-constexpr std::int16_t kKeypad0 = 96;
-constexpr std::int16_t kKeypadDecimal = 110;
 constexpr std::int16_t kLetterA = 65;
 constexpr std::int16_t kF1 = 112;
 
@@ -22,7 +21,7 @@ std::int16_t OtherKeyCode(int key) {
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return Code(kF1 + (key - Qt::Key_F1));
     switch (key) {
         case Qt::Key_Backspace:
-            return 8;
+            return kKeyBackspace;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             return 9;
@@ -45,7 +44,7 @@ std::int16_t OtherKeyCode(int key) {
         case Qt::Key_Escape:
             return 27;
         case Qt::Key_Space:
-            return 32;
+            return kKeySpace;
         case Qt::Key_PageUp:
             return 33;
         case Qt::Key_PageDown:
@@ -67,7 +66,7 @@ std::int16_t OtherKeyCode(int key) {
         case Qt::Key_Insert:
             return 45;
         case Qt::Key_Delete:
-            return 46;
+            return kKeyDelete;
         case Qt::Key_Meta:
             return 91;
         case Qt::Key_Menu:
