@@ -14,7 +14,8 @@ import sys
 import tempfile
 import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# Run from the source tree: leave no compiled modules there.
+sys.dont_write_bytecode = True
 
 import scenario_keyboard  # noqa: E402
 import scenario_missing_picture  # noqa: E402

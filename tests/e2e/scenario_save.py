@@ -5,8 +5,7 @@ import os
 import expected
 import othello
 from games import complete_game_with_accented_event
-from velmo_app import Velmo
-from xsession import StepFailed, log, wait_for
+from xsession import StepFailed, bind_characters, log, wait_for
 
 
 def check_file(path, want, what):
@@ -41,6 +40,7 @@ def run(ctx):
     tournament, black_name, white_name = game["event"], game["black"], game["white"]
     log(f"game: {tournament}, {black_name} - {white_name}, {game['result']}")
 
+    bind_characters(tournament + black_name + white_name)
     app = ctx.start("save")
     app.wait_main_window()
     app.fill_box("txtTournament", tournament)

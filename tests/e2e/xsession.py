@@ -4,7 +4,9 @@ Everything that waits polls with a deadline; a step that fails raises StepFailed
 being done and what was seen instead."""
 
 import os
+import re
 import subprocess
+import tempfile
 import time
 
 POLL_INTERVAL = 0.05
@@ -89,6 +91,36 @@ def focus(window):
             last = failure
             log(f"focus on window {window}, attempt {attempt + 1}: {failure}")
     raise StepFailed(f"could not give window {window} the keyboard focus: {last}")
+
+
+def bind_characters(text):
+    """Gives each character of the text beyond ASCII a key of its own in the server's keymap,
+    so xdotool types it with that key. Otherwise xdotool binds a spare key for each such
+    character and unbinds it straight after, and a program that reads the keymap late sees
+    nothing. Call it before the program starts, so the program reads the keymap once."""
+    chars = sorted({c for c in text if ord(c) > 127})
+    if not chars:
+        return
+    display = os.environ["DISPLAY"]
+    with tempfile.TemporaryDirectory(prefix="velmo-keymap-") as folder:
+        path = os.path.join(folder, "keymap.xkb")
+        run(["xkbcomp", "-xkb", display, path])
+        with open(path, encoding="latin-1") as f:
+            keymap = f.read()
+        symbols = keymap.index("xkb_symbols")
+        end = keymap.index("\n};", symbols)
+        keycodes = keymap[keymap.index("xkb_keycodes"):keymap.index("xkb_types")]
+        bound = set(re.findall(r"key\s+<(\w+)>", keymap[symbols:end]))
+        spare = [name for name in re.findall(r"<(I\d+)>\s*=\s*\d+;", keycodes)
+                 if name not in bound]
+        if len(spare) < len(chars):
+            raise StepFailed(f"no spare keys for {chars} in the keymap")
+        keys = "".join(f"\n    key <{name}> {{ [ U{ord(c):04X} ] }};"
+                       for name, c in zip(spare, chars))
+        with open(path, "w", encoding="latin-1") as f:
+            f.write(keymap[:end] + keys + keymap[end:])
+        run(["xkbcomp", path, display])
+    log(f"keymap: {''.join(chars)} on keys of their own")
 
 
 def key(*keys, delay=40):
