@@ -9,7 +9,7 @@ from xsession import (Clipboard, StepFailed, click, focus, key, log, type_text, 
                       wait_for, window_geometry, window_property)
 
 TWIPS_PER_PIXEL = 15
-CLIENT_HEIGHT = 6390  # twips, below the menu bar
+CLIENT_WIDTH, CLIENT_HEIGHT = 7905, 6390  # twips, below the menu bar
 
 # Each control's place in twips (left, top, width, height) from the client area's corner.
 PLACES = {
@@ -117,20 +117,17 @@ class Velmo:
 
         self.main = wait_for(f"{self.name}: the main window 'Velmo' to show", probe,
                              seen=lambda: f"visible windows {self.windows()}")
-        geometry = window_geometry(self.main)
-        client = round(CLIENT_HEIGHT / TWIPS_PER_PIXEL)
-        self.menu_height = geometry[3] - client
-        if not 0 < self.menu_height < 80:
-            raise StepFailed(f"main window is {geometry[2]}x{geometry[3]}: no room for a menu bar "
-                             f"above a client area {client} high")
+        geometry = window_geometry(self.main) or (0, 0, 0, 0)
+        width = round(CLIENT_WIDTH / TWIPS_PER_PIXEL)
+        height = round(CLIENT_HEIGHT / TWIPS_PER_PIXEL)
+        # The clicks below aim at the controls' places in the client area.
+        self.menu_height = geometry[3] - height
+        if geometry[2] != width or not 0 < self.menu_height < 80:
+            raise StepFailed(f"the main window is {geometry[2]}x{geometry[3]}: not a client area "
+                             f"of {width}x{height} below a menu bar")
         log(f"{self.name}: main window {self.main} at {geometry}, menu bar {self.menu_height} px")
         focus(self.main)
         return self.main
-
-    def origin(self):
-        """The client area's top-left corner on the screen."""
-        x, y, _, _ = window_geometry(self.main)
-        return x, y + self.menu_height
 
     def point(self, control, fx=0.5, fy=0.5):
         """A point of a control, as shares of its width and height, in window coordinates."""
