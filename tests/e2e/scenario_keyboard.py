@@ -24,8 +24,8 @@ def digit_key(digit, keypad):
 
 def entry(n, i):
     """The keys for number n as the i-th entry, in the forms users type, and the cell text they
-    leave. Every third entry is typed on the keypad."""
-    keypad = i % 3 == 1
+    leave. Entries go two on the main row, two on the keypad, and so on."""
+    keypad = i // 2 % 2 == 1
     tens, units = divmod(n, 10)
     if n >= 10:
         return [digit_key(tens, keypad), digit_key(units, keypad)], f"{n}"
