@@ -6,11 +6,27 @@ namespace {
 
 constexpr std::array<int, 9> kDirections = {0, -11, -10, -9, -1, 1, 9, 10, 11};
 
-bool IsBorder(int index) {
+constexpr bool IsBorder(int index) {
     const int r = index / 10;
     const int c = index % 10;
     return r == 0 || r == 9 || c == 0 || c == 9;
 }
+
+// The start of every replay: empty squares, the 36 border cells, white on D4 and E5, black on E4
+// and D5. Worked out once, at compile time.
+constexpr std::array<std::int16_t, kBoardCells> StartBoard() {
+    std::array<std::int16_t, kBoardCells> board{};
+    for (int i = 0; i < kBoardCells; ++i) {
+        if (IsBorder(i)) board[static_cast<std::size_t>(i)] = kBorder;
+    }
+    board[44] = kWhite;
+    board[45] = kBlack;
+    board[54] = kBlack;
+    board[55] = kWhite;
+    return board;
+}
+
+constexpr std::array<std::int16_t, kBoardCells> kStartBoard = StartBoard();
 
 // Walks from `from` along `d` over the opponent's discs and tells whether the walk ended on a
 // disc of intColor after at least one of them, so that the line between can be turned. The border
@@ -30,14 +46,7 @@ bool Encloses(const GameState& game, int from, int d, int intColor, int* stop) {
 
 void InitVariabili(GameState& game) {
     game.SideToMove = kBlack;
-    game.intBoard.fill(kEmpty);
-    for (int i = 0; i < kBoardCells; ++i) {
-        if (IsBorder(i)) game.intBoard[static_cast<std::size_t>(i)] = kBorder;
-    }
-    game.intBoard[44] = kWhite;
-    game.intBoard[45] = kBlack;
-    game.intBoard[54] = kBlack;
-    game.intBoard[55] = kWhite;
+    game.intBoard = kStartBoard;
     game.Directions = kDirections;
 }
 
