@@ -21,7 +21,7 @@ velmo_install_missing() {
 VELMO_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev)
 # What the tests and benchmarks need on top.
 VELMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 xvfb xauth xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core)
+    python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core)
 
 velmo_configure_and_build() {
     local dir="$1"
