@@ -37,16 +37,6 @@ std::string PicturesShown(const CellGrid& ref) {
     return out;
 }
 
-const char* const kStartPosition =
-    "........\n"
-    "........\n"
-    "........\n"
-    "...OX...\n"
-    "...XO...\n"
-    "........\n"
-    "........\n"
-    "........\n";
-
 // Everything the user sees of the form, cell by cell, so two states compare in one line and a
 // difference shows where it is.
 std::string Everything(Form& form) {
@@ -96,7 +86,7 @@ TEST(FormStartup, ShowsTheEmptySheetWithTheStartingDiscs) {
         EXPECT_EQ(cell.backColor, kColorGreen) << "cell " << i;
         EXPECT_EQ(cell.pictureAlignment, kAlignCenterCenter) << "cell " << i;
     }
-    EXPECT_EQ(PicturesShown(ref), kStartPosition);
+    EXPECT_EQ(PicturesShown(ref), kStartPicture);
     // Texts on a black disc are white, all others black.
     EXPECT_EQ(ref.CellAt(3, 4).foreColor, kColorWhite);
     EXPECT_EQ(ref.CellAt(4, 3).foreColor, kColorWhite);

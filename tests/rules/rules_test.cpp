@@ -26,15 +26,7 @@ GameState BoardFrom(const std::string& picture) {
     return game;
 }
 
-const std::string kStart =
-    "........\n"
-    "........\n"
-    "........\n"
-    "...OX...\n"
-    "...XO...\n"
-    "........\n"
-    "........\n"
-    "........\n";
+const std::string kStart = testing::kStartPicture;
 
 std::vector<int> LegalSquares(const GameState& start, int side) {
     std::vector<int> legal;

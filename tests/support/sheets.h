@@ -25,6 +25,17 @@ SheetTexts ReadSheet(const CellGrid& grid);
 // The position as 8 lines of 'X' (black), 'O' (white) and '.' (empty), rows 1 to 8.
 std::string BoardPicture(const GameState& game);
 
+// The start position in that form.
+inline constexpr const char* kStartPicture =
+    "........\n"
+    "........\n"
+    "........\n"
+    "...OX...\n"
+    "...XO...\n"
+    "........\n"
+    "........\n"
+    "........\n";
+
 // The moves of a move string, as square codes.
 std::vector<int> SquareCodes(const std::string& moves);
 
