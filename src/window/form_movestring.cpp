@@ -9,7 +9,7 @@ void Form::OkSeq_Click() {
         platform_.MessageBox(RefusalMessage(*refused));
         return;
     }
-    VerificaReferto(game_, Sheet());
+    Verify();
 }
 
 }  // namespace velmo
