@@ -76,9 +76,7 @@ void Check(Form& form, testing::FakePlatform& platform, std::size_t& messagesSee
                       "cell text '" + form.Ref().TextArray(i) + "'");
     }
     fuzz::CheckUnderline(form.Ref());
-    const Flag started = form.Game().EntryStarted;
-    fuzz::Require(started == kTrue || started == kFalse, "the entry flag is a flag");
-    for (; messagesSeen < platform.messages.size(); ++messagesSeen) {
+        for (; messagesSeen < platform.messages.size(); ++messagesSeen) {
         fuzz::Require(IsSquareName(platform.messages[messagesSeen]), "a lookup names a square");
     }
 }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckForm(form);
     const GameState first = form.Game();
     form.Verify_Click();
-    fuzz::Require(form.Game().intBoard == first.intBoard && form.Game().Moves == first.Moves,
+    fuzz::Require(form.Game().board == first.board && form.Game().Moves == first.Moves,
                   "verifying again gives the same");
 
     const testing::SheetTexts before = testing::ReadSheet(form.Ref());

@@ -22,8 +22,8 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
     int black = 0;
     int white = 0;
     for (int code = 11; code <= 88; ++code) {
-        black += game.intBoard[static_cast<std::size_t>(code)] == kBlack;
-        white += game.intBoard[static_cast<std::size_t>(code)] == kWhite;
+        black += game.board.cells[static_cast<std::size_t>(code)] == static_cast<std::int8_t>(Side::Black);
+        white += game.board.cells[static_cast<std::size_t>(code)] == static_cast<std::int8_t>(Side::White);
     }
     Require(black == game.BlackDiscs && white == game.WhiteDiscs, "counts match the board");
 
@@ -34,7 +34,7 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
             const auto v = NumberValue(ref.TextMatrix(row, col));
             if (v >= 1 && v <= 64) {
                 ++count[v];
-                last[v] = SquareCode(row, col);
+                last[v] = Square::At(row, col).Code();
             }
         }
     }
@@ -45,7 +45,7 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
         Require(numeri.TextArray(n - 1) == expected,
                 "list entry " + std::to_string(n) + " is '" + numeri.TextArray(n - 1) + "'");
         if (n <= kMaxMove) {
-            Require(game.Moves[static_cast<std::size_t>(n)] == last[n],
+            Require(game.Moves[static_cast<std::size_t>(n)].Code() == last[n],
                     "the last cell carrying a number is recorded");
         }
     }

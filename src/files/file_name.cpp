@@ -8,9 +8,6 @@ namespace velmo {
 
 namespace {
 
-// The signed number text without its sign place: the plain digits of a count.
-std::string CountText(int count) { return SignedNumberText(count).substr(1); }
-
 bool Refused(unsigned char c) {
     constexpr std::string_view kRefused = "/\\:*?\"<>|";
     return c < 0x20 || c == 0x7F || kRefused.find(static_cast<char>(c)) != std::string_view::npos;
@@ -27,8 +24,8 @@ std::string PlainFileName(std::string name) {
 
 std::string ProposedFileName(const std::string& tournament, const std::string& black,
                              const std::string& white, const GameState& game) {
-    return PlainFileName(tournament + " - " + black + " (" + CountText(game.BlackDiscs) + ") - " +
-                         white + " (" + CountText(game.WhiteDiscs) + ")");
+    return PlainFileName(tournament + " - " + black + " (" + PlainNumberText(game.BlackDiscs) + ") - " +
+                         white + " (" + PlainNumberText(game.WhiteDiscs) + ")");
 }
 
 }  // namespace velmo

@@ -1,6 +1,6 @@
 #include "files/save_formats.h"
 
-#include "verification/verification.h"
+#include "rules/square.h"
 
 namespace velmo {
 
@@ -47,8 +47,8 @@ void AppendConverted(CodePageText& out, const std::string& utf8) {
 std::string TextFileBytes(const GameState& game) {
     std::string bytes;
     for (int k = 1; k <= kMaxMove; ++k) {
-        const int square = game.Moves[static_cast<std::size_t>(k)];
-        if (square != 0) bytes += SquareName(square);
+        const Square square = game.Moves[static_cast<std::size_t>(k)];
+        if (square.IsSquare()) square.AppendName(bytes);
     }
     return bytes + kLineEnd;
 }

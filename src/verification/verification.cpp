@@ -1,6 +1,5 @@
 #include "verification/verification.h"
 
-#include "rules/rules.h"
 #include "text/number_text.h"
 #include "verification/pictures.h"
 
@@ -8,44 +7,21 @@ namespace velmo {
 
 namespace {
 
-// The move list has 64 entries, for the numbers 1 to 64. Numbers 61 to 64 are listed but never
-// replayed; numbers above 64 have no entry and are passed over like numbers of 0 or below.
-constexpr std::int64_t kListedNumbers = 64;
-
-void ReadSheet(GameState& game, const SheetControls& c) {
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-            const std::int64_t v = NumberValue(c.Ref.TextMatrix(row, col));
-            if (v <= 0 || v > kListedNumbers) continue;
-            if (v <= kMaxMove) game.Moves[static_cast<std::size_t>(v)] = SquareCode(row, col);
-            const int entry = static_cast<int>(v - 1);
-            std::string text = PlainNumberText(v);
-            if (!c.Numeri.TextArray(entry).empty()) text += '*';
-            c.Numeri.SetTextArray(entry, text);
-        }
+// Each number on the sheet, "*" after one carried by two cells or more, "+" before the last
+// move played.
+void WriteMoveList(const Replay& replay, CellGrid& Numeri) {
+    Numeri.Clear();
+    for (int n = 1; n <= kListedNumbers; ++n) {
+        const int cells = replay.cells[static_cast<std::size_t>(n)];
+        if (cells == 0) continue;
+        std::string text = n == replay.lastValidMove ? "+" : "";
+        text += PlainNumberText(n);
+        if (cells > 1) text += '*';
+        Numeri.SetTextArray(n - 1, text);
     }
 }
 
-// Returns the number of the move at which the replay stopped, or kMaxMove + 1.
-int Replay(GameState& game) {
-    int n = 1;
-    for (; n <= kMaxMove; ++n) {
-        const int square = game.Moves[static_cast<std::size_t>(n)];
-        if (square == 0) break;
-        if (Muovi(game, square, game.SideToMove)) {
-            game.SideToMove = -game.SideToMove;
-            continue;
-        }
-        if (EsisteMossa(game, game.SideToMove)) break;
-        // The side to move has no move: it passes, and the other side plays this number.
-        game.SideToMove = -game.SideToMove;
-        if (!Muovi(game, square, game.SideToMove)) break;
-        game.SideToMove = -game.SideToMove;
-    }
-    return n;
-}
-
-bool Paint(GameState& game, const SheetControls& c) {
+bool Paint(const Board& board, const SheetControls& c) {
     // Every cell loads its picture afresh; only the paths are worked out once.
     const std::string directory = c.platform.ProgramDirectory();
     const std::string emptySquare = PicturePath(directory, kEmptySquarePicture);
@@ -55,15 +31,13 @@ bool Paint(GameState& game, const SheetControls& c) {
         c.Ref.SetRow(row);
         for (int col = 0; col < 8; ++col) {
             c.Ref.SetCol(col);
-            const int value = game.intBoard[static_cast<std::size_t>(SquareCode(row, col))];
+            const Square square = Square::At(row, col);
             const std::string* picture = &emptySquare;
-            if (value == kWhite) {
+            if (board.Holds(square, Side::White)) {
                 c.Ref.SetCellForeColor(kColorBlack);
-                ++game.WhiteDiscs;
                 picture = &whiteDisc;
-            } else if (value == kBlack) {
+            } else if (board.Holds(square, Side::Black)) {
                 c.Ref.SetCellForeColor(kColorWhite);
-                ++game.BlackDiscs;
                 picture = &blackDisc;
             } else {
                 c.Ref.SetCellForeColor(kColorBlack);
@@ -78,52 +52,45 @@ bool Paint(GameState& game, const SheetControls& c) {
 
 }  // namespace
 
-namespace {
-
-void AppendSquareName(std::string& text, int squareCode) {
-    const int r = squareCode / 10;
-    text += static_cast<char>(squareCode - 10 * r + 'A' - 1);
-    text += static_cast<char>('0' + r);
-}
-
-}  // namespace
-
-std::string SquareName(int squareCode) {
-    std::string name;
-    AppendSquareName(name, squareCode);
-    return name;
-}
-
-std::string MoveString(const GameState& game) {
-    std::string moves;
-    moves.reserve(2 * static_cast<std::size_t>(game.LastValidMove));
-    for (int n = 1; n <= game.LastValidMove; ++n) {
-        AppendSquareName(moves, game.Moves[static_cast<std::size_t>(n)]);
+SheetNumbers ReadSheetNumbers(const CellGrid& Ref) {
+    SheetNumbers numbers{};
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            numbers[static_cast<std::size_t>(8 * row + col)] = NumberValue(Ref.TextMatrix(row, col));
+        }
     }
-    return moves;
+    return numbers;
+}
+
+std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove) {
+    std::string text;
+    text.reserve(2 * static_cast<std::size_t>(lastValidMove));
+    for (int n = 1; n <= lastValidMove; ++n) moves[static_cast<std::size_t>(n)].AppendName(text);
+    return text;
+}
+
+std::string SummaryText(int lastValidMove, DiscCount discs) {
+    return PlainNumberText(lastValidMove) + ": " + PlainNumberText(discs.black) + "-" +
+           PlainNumberText(discs.white);
 }
 
 void Mos2Seq(const GameState& game, TextBox& strSequenza) { strSequenza.SetText(MoveString(game)); }
 
-bool VerificaReferto(GameState& game, const SheetControls& c) {
-    game.Moves.fill(0);
-    c.Numeri.Clear();
-    ReadSheet(game, c);
-    InitVariabili(game);
-    game.LastValidMove = Replay(game) - 1;
-    if (game.LastValidMove > 0) {
-        const int entry = game.LastValidMove - 1;
-        c.Numeri.SetTextArray(entry, "+" + c.Numeri.TextArray(entry));
-    }
+bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& c) {
+    game.Moves = replay.moves;
+    game.board = replay.board;
+    game.SideToMove = replay.sideToMove;
+    game.LastValidMove = replay.lastValidMove;
+    game.BlackDiscs = replay.discs.black;
+    game.WhiteDiscs = replay.discs.white;
+    WriteMoveList(replay, c.Numeri);
+    // Painting moves the current cell; the user's cell is current again afterwards.
     const int notedRow = c.Ref.Row();
     const int notedCol = c.Ref.Col();
-    game.BlackDiscs = 0;
-    game.WhiteDiscs = 0;
-    if (!Paint(game, c)) return false;
+    if (!Paint(replay.board, c)) return false;
     c.Ref.SetRow(notedRow);
     c.Ref.SetCol(notedCol);
-    c.Text1.SetText(PlainNumberText(game.LastValidMove) + ": " + PlainNumberText(game.BlackDiscs) +
-                    "-" + PlainNumberText(game.WhiteDiscs));
+    c.Text1.SetText(SummaryText(game.LastValidMove, replay.discs));
     Mos2Seq(game, c.strSequenza);
     if (c.Ref.Enabled()) {
         c.Ref.SetFocus();
@@ -131,6 +98,10 @@ bool VerificaReferto(GameState& game, const SheetControls& c) {
         c.Ref.SetEnabled(true);
     }
     return true;
+}
+
+bool VerificaReferto(GameState& game, const SheetControls& c) {
+    return ShowReplay(ReplaySheet(ReadSheetNumbers(c.Ref)), game, c);
 }
 
 }  // namespace velmo

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "controls/cell_grid.h"
 #include "controls/platform.h"
 #include "controls/text_box.h"
 #include "rules/game_state.h"
+#include "rules/replay.h"
 
 namespace velmo {
 
@@ -16,17 +19,26 @@ struct SheetControls {
     Platform& platform;
 };
 
-// Replays the sheet and shows the result: move list marks, painted position, summary, move string.
-// Returns false only when a cell picture could not be loaded and the program was ended.
+// The number value of each cell of the scoresheet.
+SheetNumbers ReadSheetNumbers(const CellGrid& Ref);
+
+// Reads the sheet, replays it and shows the result: move list marks, painted position, summary,
+// move string. Returns false only when a cell picture could not be loaded and the program was
+// ended.
 bool VerificaReferto(GameState& game, const SheetControls& controls);
+
+// Shows a replay on the controls and keeps it in the game state.
+bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& controls);
 
 // Writes the moves 1 to LastValidMove as a move string into strSequenza.
 void Mos2Seq(const GameState& game, TextBox& strSequenza);
 
-// The move string of moves 1 to LastValidMove.
-std::string MoveString(const GameState& game);
+// The move string of moves 1 to lastValidMove of a move table.
+std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove);
+inline std::string MoveString(const GameState& game) { return MoveString(game.Moves, game.LastValidMove); }
+inline std::string MoveString(const Replay& replay) { return MoveString(replay.moves, replay.lastValidMove); }
 
-// "F5" for square code 56.
-std::string SquareName(int squareCode);
+// The summary "moves: black-white".
+std::string SummaryText(int lastValidMove, DiscCount discs);
 
 }  // namespace velmo

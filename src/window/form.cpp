@@ -89,7 +89,7 @@ void Form::Verify_Click() { Verify(); }
 void Form::mnuEsci_Click() { platform_.EndProgram(0); }
 
 void Form::Ref_EnterCell() {
-    game_.EntryStarted = kFalse;
+    game_.EntryStarted = false;
     ref_.SetCellFontUnderline(true);
 }
 

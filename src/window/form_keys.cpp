@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::int16_t kKeypadToMain = kKeypad0 - kKey0;
 
-constexpr int kLastMove = 60;
 constexpr int kLastRow = 7;
 constexpr int kLastCol = 7;
 // Column D: the first centre square of rows 4 and 5, skipped when the cursor arrives from C.
@@ -35,13 +34,13 @@ void Form::Ref_KeyUp(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
     const char ch = static_cast<char>(key);
 
     // 7, 8 and 9 cannot start a number up to 60, so they complete an entry on their own.
-    if (key > kKey6 && game_.EntryStarted == kFalse) {
+    if (key > kKey6 && !game_.EntryStarted) {
         ref_.SetText(" ");
-        game_.EntryStarted = kTrue;
+        game_.EntryStarted = true;
     }
-    if (game_.EntryStarted == kFalse) {
+    if (!game_.EntryStarted) {
         ref_.SetText(std::string{' ', ch});
-        game_.EntryStarted = kTrue;
+        game_.EntryStarted = true;
         return;
     }
 
@@ -52,9 +51,9 @@ void Form::Ref_KeyUp(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
     entry += ch;
     ref_.SetText(entry);
     const std::int64_t n = NumberValue(entry);
-    if (n < 1 || n > kLastMove) {
+    if (n < 1 || n > kMaxMove) {
         platform_.Beep();
-        game_.EntryStarted = kFalse;
+        game_.EntryStarted = false;
         return;
     }
 

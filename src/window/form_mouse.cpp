@@ -53,9 +53,7 @@ void Form::Numeri_Click() {
     for (int r = 0; r < ref_.Rows(); ++r) {
         for (int c = 0; c < ref_.Cols(); ++c) {
             if (NumberValue(ref_.TextMatrix(r, c)) != NumberValue(numeri_.Text())) continue;
-            const std::string square =
-                std::string(1, static_cast<char>('A' + c)) + Trim(SignedNumberText(r + 1));
-            platform_.MessageBox(square);
+            platform_.MessageBox(Square::At(r, c).Name());
         }
     }
 }

@@ -372,7 +372,7 @@ void Check(const KeyCase& c, bool keypad, std::int16_t shift) {
     w.Type(c.keys, keypad, shift);
     EXPECT_EQ(Shown(w.form.Ref()), Picture(c.after));
     EXPECT_EQ(w.Current(), c.current);
-    EXPECT_EQ(w.form.Game().EntryStarted, c.entryStarted ? kTrue : kFalse);
+    EXPECT_EQ(w.form.Game().EntryStarted, c.entryStarted);
     EXPECT_EQ(w.platform.beeps - beepsBefore, c.beeps);
     EXPECT_EQ(ListEntries(w.form.Numeri()), c.list);
     EXPECT_EQ(UnderlinedCells(w.form.Ref()), std::vector<std::string>{c.current});
@@ -405,7 +405,7 @@ TEST(KeyEntry, KeypadDigitsHandBackTheMainDigitCode) {
 
 TEST(KeyEntry, AnyOtherKeyCodeBeepsAndChangesNothing) {
     LoadedForm w({"_3"});
-    w.form.Game().EntryStarted = kTrue;
+    w.form.Game().EntryStarted = true;
     int beeps = 0;
     for (int code = -32768; code <= 32767; ++code) {
         const bool digitOrBlank =
@@ -417,7 +417,7 @@ TEST(KeyEntry, AnyOtherKeyCodeBeepsAndChangesNothing) {
         ASSERT_EQ(w.platform.beeps, ++beeps) << code;
         ASSERT_EQ(key, code);
         ASSERT_EQ(w.form.Ref().TextMatrix(0, 0), " 3") << code;
-        ASSERT_EQ(w.form.Game().EntryStarted, kTrue) << code;
+        ASSERT_TRUE(w.form.Game().EntryStarted) << code;
         ASSERT_EQ(w.Current(), "A1") << code;
     }
 }
@@ -442,7 +442,7 @@ TEST(KeyEntry, ASecondKeyOnALongerTextUsesItsLastCharacter) {
     w.Type("12");
     w.form.Ref_MouseUp(2, 0, 3750.0f, 3750.0f);
     ASSERT_EQ(w.form.Ref().TextMatrix(7, 7), " 13");
-    ASSERT_EQ(w.form.Game().EntryStarted, kTrue);
+    ASSERT_TRUE(w.form.Game().EntryStarted);
     w.Type("4");
     EXPECT_EQ(w.form.Ref().TextMatrix(7, 7), "34");
     EXPECT_EQ(w.form.Numeri().TextArray(33), " 34");

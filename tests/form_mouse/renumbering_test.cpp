@@ -199,7 +199,7 @@ TEST(Renumbering, ACellWithoutANumberOnlyTakesFocusAndCursor) {
         EXPECT_EQ(w.focusRequests, 1);
         EXPECT_EQ(UnderlinedCells(w.form.Ref()), std::vector<std::string>{square});
         // The move ended the entry begun on C3, which keeps its first key.
-        EXPECT_EQ(w.form.Game().EntryStarted, kFalse);
+        EXPECT_FALSE(w.form.Game().EntryStarted);
         SheetTexts expected = before;
         expected[2 * 8 + 2] = " 3";
         EXPECT_EQ(Shown(w.form.Ref()), PictureOfTexts(expected));
@@ -268,7 +268,7 @@ TEST(Renumbering, AReleaseOutsideTheGridIsIgnored) {
         w.form.Ref_MouseUp(2, 0, x, y);
         EXPECT_EQ(w.Current(), "C2");
         EXPECT_EQ(w.focusRequests, 0);
-        EXPECT_EQ(w.form.Game().EntryStarted, kTrue);
+        EXPECT_TRUE(w.form.Game().EntryStarted);
         EXPECT_EQ(Shown(w.form.Ref()), PictureOfTexts(before));
     }
 }

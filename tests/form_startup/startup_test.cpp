@@ -99,7 +99,7 @@ TEST(FormStartup, A1IsCurrentAndTheOnlyUnderlinedCell) {
     EXPECT_EQ(f.form.Ref().Row(), 0);
     EXPECT_EQ(f.form.Ref().Col(), 0);
     EXPECT_EQ(UnderlinedIndexes(f.form.Ref()), std::vector<int>{0});
-    EXPECT_EQ(f.form.Game().EntryStarted, kFalse);
+    EXPECT_FALSE(f.form.Game().EntryStarted);
 }
 
 TEST(FormStartup, BoxesAndListHoldWhatTheFirstVerificationWrote) {
@@ -170,7 +170,7 @@ TEST(FormStartup, NewAfterAGameGivesTheStartAgainAndKeepsTheNames) {
     f.form.Reset_Click();
 
     EXPECT_EQ(Everything(f.form), atStart);
-    EXPECT_EQ(f.form.Game().EntryStarted, kFalse);
+    EXPECT_FALSE(f.form.Game().EntryStarted);
     EXPECT_EQ(f.form.txtBlack().Text(), "Ana Black");
     EXPECT_EQ(f.form.txtWhite().Text(), "Bo White");
     EXPECT_EQ(f.form.txtTournament().Text(), "2024-05-01 Open, round 3");

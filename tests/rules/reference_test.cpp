@@ -6,17 +6,17 @@
 #include <random>
 #include <vector>
 
-#include "rules/rules.h"
+#include "rules/board.h"
 
 namespace velmo {
 namespace {
 
-using Board = std::array<std::int16_t, kBoardCells>;
+using Cells = std::array<std::int8_t, kBoardCells>;
 
 bool OnBoard(int row, int col) { return row >= 1 && row <= 8 && col >= 1 && col <= 8; }
 
 // The discs a move would turn, by row and column steps instead of index offsets.
-std::vector<int> Turned(const Board& board, int square, int side) {
+std::vector<int> Turned(const Cells& board, int square, int side) {
     std::vector<int> turned;
     if (board[static_cast<std::size_t>(square)] != kEmpty) return turned;
     for (int dr = -1; dr <= 1; ++dr) {
@@ -39,7 +39,7 @@ std::vector<int> Turned(const Board& board, int square, int side) {
     return turned;
 }
 
-std::vector<int> LegalMoves(const Board& board, int side) {
+std::vector<int> ReferenceMoves(const Cells& board, int side) {
     std::vector<int> moves;
     for (int r = 1; r <= 8; ++r) {
         for (int c = 1; c <= 8; ++c) {
@@ -54,34 +54,36 @@ TEST(RulesAgainstReference, EverySquareForBothSidesInRandomGames) {
     int positions = 0;
     int passes = 0;
     for (int g = 0; g < 150; ++g) {
-        GameState game;
-        InitVariabili(game);
-        int side = kBlack;
+        Board game = StartPosition();
+        int side = 1;
         for (;;) {
             ++positions;
-            for (int s : {kBlack, kWhite}) {
-                ASSERT_EQ(EsisteMossa(game, s), !LegalMoves(game.intBoard, s).empty());
+            for (int s : {1, -1}) {
+                const Side typed = s == 1 ? Side::Black : Side::White;
+                ASSERT_EQ(HasLegalMove(game, typed), !ReferenceMoves(game.cells, s).empty());
                 for (int square = 0; square < kBoardCells; ++square) {
-                    GameState played = game;
-                    Board expected = game.intBoard;
-                    const std::vector<int> turned = square >= 11 && square <= 88
-                                                        ? Turned(game.intBoard, square, s)
+                    Board played = game;
+                    Cells expected = game.cells;
+                    const std::vector<int> turned = Square::FromCode(square).IsSquare()
+                                                        ? Turned(game.cells, square, s)
                                                         : std::vector<int>{};
-                    for (int t : turned) expected[static_cast<std::size_t>(t)] = s;
-                    if (!turned.empty()) expected[static_cast<std::size_t>(square)] = s;
-                    ASSERT_EQ(Muovi(played, square, s), !turned.empty()) << square;
-                    ASSERT_EQ(played.intBoard, expected) << square;
+                    for (int t : turned) expected[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(s);
+                    if (!turned.empty()) expected[static_cast<std::size_t>(square)] = static_cast<std::int8_t>(s);
+                    const Square sq = Square::FromCode(square);
+                    ASSERT_EQ(IsLegal(game, sq, typed), !turned.empty()) << square;
+                    ASSERT_EQ(Play(played, sq, typed), !turned.empty()) << square;
+                    ASSERT_EQ(played.cells, expected) << square;
                 }
             }
-            std::vector<int> moves = LegalMoves(game.intBoard, side);
+            std::vector<int> moves = ReferenceMoves(game.cells, side);
             if (moves.empty()) {
                 side = -side;
-                moves = LegalMoves(game.intBoard, side);
+                moves = ReferenceMoves(game.cells, side);
                 if (moves.empty()) break;
                 ++passes;
             }
             const int move = moves[random() % moves.size()];
-            ASSERT_TRUE(Muovi(game, move, side));
+            ASSERT_TRUE(Play(game, Square::FromCode(move), side == 1 ? Side::Black : Side::White));
             side = -side;
         }
     }

@@ -1,4 +1,4 @@
-#include "rules/rules.h"
+#include "rules/board.h"
 
 #include <gtest/gtest.h>
 
@@ -13,98 +13,98 @@ namespace {
 using testing::BoardPicture;
 
 // A started game whose playable squares are set from a picture ('X' black, 'O' white, '.').
-GameState BoardFrom(const std::string& picture) {
-    GameState game;
-    InitVariabili(game);
+Board BoardFrom(const std::string& picture) {
+    Board board = StartPosition();
     int square = 0;
     for (char ch : picture) {
         if (ch == '\n' || ch == ' ') continue;
-        const int code = SquareCode(square / 8, square % 8);
-        game.intBoard[static_cast<std::size_t>(code)] = ch == 'X' ? kBlack : ch == 'O' ? kWhite : 0;
+        const Side side = ch == 'X' ? Side::Black : Side::White;
+        board.cells[static_cast<std::size_t>(Square::OfCell(square).Code())] =
+            ch == '.' ? kEmpty : static_cast<std::int8_t>(side);
         ++square;
     }
-    return game;
+    return board;
 }
 
 const std::string kStart = testing::kStartPicture;
 
-std::vector<int> LegalSquares(const GameState& start, int side) {
+std::vector<int> LegalSquares(const Board& start, Side side) {
     std::vector<int> legal;
     for (int code = 11; code <= 88; ++code) {
-        GameState copy = start;
-        if (Muovi(copy, code, side)) legal.push_back(code);
+        Board copy = start;
+        if (Play(copy, Square::FromCode(code), side)) legal.push_back(code);
     }
     return legal;
 }
 
-TEST(InitVariabili, SetsTheStartPositionBorderAndDirections) {
-    GameState game;
-    InitVariabili(game);
-    EXPECT_EQ(BoardPicture(game), kStart);
-    EXPECT_EQ(game.SideToMove, kBlack);
+TEST(StartPosition, SetsTheStartPositionBorderAndDirections) {
+    const Board board = StartPosition();
+    EXPECT_EQ(BoardPicture(board), kStart);
     int borders = 0;
     for (int i = 0; i < 100; ++i) {
         const bool border = i < 10 || i >= 90 || i % 10 == 0 || i % 10 == 9;
         if (border) {
-            EXPECT_EQ(game.intBoard[static_cast<std::size_t>(i)], kBorder) << i;
+            EXPECT_EQ(board.cells[static_cast<std::size_t>(i)], kBorder) << i;
             ++borders;
         }
     }
     EXPECT_EQ(borders, 36);
-    EXPECT_EQ(game.Directions, (std::array<int, 9>{0, -11, -10, -9, -1, 1, 9, 10, 11}));
+    EXPECT_EQ(kDirections, (std::array<int, 8>{-11, -10, -9, -1, 1, 9, 10, 11}));
 }
 
-TEST(InitVariabili, AfterAGameGivesBackTheStart) {
-    GameState game;
-    InitVariabili(game);
+TEST(StartPosition, AfterAGameGivesBackTheStart) {
+    Board game = StartPosition();
+    Side side = Side::Black;
     for (int code : testing::SquareCodes("F5D6C3D3C4F4F6")) {
-        ASSERT_TRUE(Muovi(game, code, game.SideToMove));
-        game.SideToMove = -game.SideToMove;
+        ASSERT_TRUE(Play(game, Square::FromCode(code), side));
+        side = Opponent(side);
     }
-    GameState fresh;
-    InitVariabili(fresh);
-    InitVariabili(game);
-    EXPECT_EQ(game.intBoard, fresh.intBoard);
-    EXPECT_EQ(game.SideToMove, kBlack);
+    EXPECT_NE(game, StartPosition());
+    EXPECT_EQ(BoardPicture(StartPosition()), kStart);
 }
 
-TEST(Muovi, StartPositionLegalMovesForEachSide) {
-    const GameState start = BoardFrom(kStart);
-    EXPECT_EQ(LegalSquares(start, kBlack), (std::vector<int>{34, 43, 56, 65}));
-    EXPECT_EQ(LegalSquares(start, kWhite), (std::vector<int>{35, 46, 53, 64}));
-    EXPECT_TRUE(EsisteMossa(start, kBlack));
-    EXPECT_TRUE(EsisteMossa(start, kWhite));
+TEST(Play, StartPositionLegalMovesForEachSide) {
+    const Board start = BoardFrom(kStart);
+    EXPECT_EQ(LegalSquares(start, Side::Black), (std::vector<int>{34, 43, 56, 65}));
+    EXPECT_EQ(LegalSquares(start, Side::White), (std::vector<int>{35, 46, 53, 64}));
+    EXPECT_TRUE(HasLegalMove(start, Side::Black));
+    EXPECT_TRUE(HasLegalMove(start, Side::White));
+    const std::vector<Square> legal = LegalMoves(start, Side::Black);
+    ASSERT_EQ(legal.size(), 4U);
+    EXPECT_EQ(legal[0].Name(), "D3");
+    EXPECT_EQ(legal[3].Name(), "E6");
 }
 
 struct MoveCase {
     const char* name;
     int square;
-    int side;
+    Side side;
     bool played;
     const char* after;  // the board afterwards; nullptr: unchanged
 };
 
-TEST(Muovi, PlaysOrRefusesOnTheStartPosition) {
+TEST(Play, PlaysOrRefusesOnTheStartPosition) {
     const MoveCase cases[] = {
-        {"black F5 turns E5", 56, kBlack, true,
+        {"black F5 turns E5", 56, Side::Black, true,
          "........\n........\n........\n...OX...\n...XXX..\n........\n........\n........\n"},
-        {"white F4 turns E4", 46, kWhite, true,
+        {"white F4 turns E4", 46, Side::White, true,
          "........\n........\n........\n...OOO..\n...XO...\n........\n........\n........\n"},
-        {"occupied D4", 44, kBlack, false, nullptr},
-        {"A1 encloses nothing", 11, kBlack, false, nullptr},
-        {"black F4 next to its own disc", 46, kBlack, false, nullptr},
-        {"a border cell", 19, kBlack, false, nullptr},
+        {"occupied D4", 44, Side::Black, false, nullptr},
+        {"A1 encloses nothing", 11, Side::Black, false, nullptr},
+        {"black F4 next to its own disc", 46, Side::Black, false, nullptr},
+        {"a border cell", 19, Side::Black, false, nullptr},
     };
     for (const auto& c : cases) {
-        GameState game = BoardFrom(kStart);
-        EXPECT_EQ(Muovi(game, c.square, c.side), c.played) << c.name;
+        Board game = BoardFrom(kStart);
+        EXPECT_EQ(IsLegal(game, Square::FromCode(c.square), c.side), c.played) << c.name;
+        EXPECT_EQ(Play(game, Square::FromCode(c.square), c.side), c.played) << c.name;
         EXPECT_EQ(BoardPicture(game), c.after ? c.after : kStart) << c.name;
     }
 }
 
-TEST(Muovi, TurnsEveryEnclosedLineInAllDirections) {
+TEST(Play, TurnsEveryEnclosedLineInAllDirections) {
     // Black on D4 encloses lines up-left, left, right, down and down-right.
-    GameState game = BoardFrom(
+    Board game = BoardFrom(
         "X.......\n"
         ".O......\n"
         "..O.....\n"
@@ -113,7 +113,7 @@ TEST(Muovi, TurnsEveryEnclosedLineInAllDirections) {
         "...O.O..\n"
         "...X..X.\n"
         "........\n");
-    ASSERT_TRUE(Muovi(game, 44, kBlack));
+    ASSERT_TRUE(Play(game, Square::FromCode(44), Side::Black));
     EXPECT_EQ(BoardPicture(game),
               "X.......\n"
               ".X......\n"
@@ -125,27 +125,27 @@ TEST(Muovi, TurnsEveryEnclosedLineInAllDirections) {
               "........\n");
 }
 
-TEST(Muovi, ALineEndingOnAnEmptySquareOrTheEdgeIsNotTurned) {
+TEST(Play, ALineEndingOnAnEmptySquareOrTheEdgeIsNotTurned) {
     const char* cases[] = {
         ".OO.....\n",  // black on D1: the line runs out on the empty A1
         "OO......\n",  // black on C1: the line runs into the border
     };
     const int squares[] = {14, 13};
     for (int i = 0; i < 2; ++i) {
-        GameState game = BoardFrom(std::string(cases[i]) + std::string(56, '.'));
-        const GameState before = game;
-        EXPECT_FALSE(Muovi(game, squares[i], kBlack)) << cases[i];
-        EXPECT_EQ(game.intBoard, before.intBoard) << cases[i];
+        Board game = BoardFrom(std::string(cases[i]) + std::string(56, '.'));
+        const Board before = game;
+        EXPECT_FALSE(Play(game, Square::FromCode(squares[i]), Side::Black)) << cases[i];
+        EXPECT_EQ(game, before) << cases[i];
     }
 }
 
-TEST(EsisteMossa, FalseOnAFullBoardAndForABlockedSide) {
-    GameState full = BoardFrom(std::string(32, 'X') + std::string(32, 'O'));
-    EXPECT_FALSE(EsisteMossa(full, kBlack));
-    EXPECT_FALSE(EsisteMossa(full, kWhite));
+TEST(HasLegalMove, FalseOnAFullBoardAndForABlockedSide) {
+    Board full = BoardFrom(std::string(32, 'X') + std::string(32, 'O'));
+    EXPECT_FALSE(HasLegalMove(full, Side::Black));
+    EXPECT_FALSE(HasLegalMove(full, Side::White));
 
     // White has no disc to enclose with; black has one move, C1.
-    GameState blocked = BoardFrom(
+    Board blocked = BoardFrom(
         "XO......\n"
         "........\n"
         "........\n"
@@ -154,11 +154,8 @@ TEST(EsisteMossa, FalseOnAFullBoardAndForABlockedSide) {
         "........\n"
         "........\n"
         "........\n");
-    EXPECT_FALSE(EsisteMossa(blocked, kWhite));
-    EXPECT_TRUE(EsisteMossa(blocked, kBlack));
-    const GameState before = blocked;
-    EsisteMossa(blocked, kBlack);
-    EXPECT_EQ(blocked.intBoard, before.intBoard);
+    EXPECT_FALSE(HasLegalMove(blocked, Side::White));
+    EXPECT_TRUE(HasLegalMove(blocked, Side::Black));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::vector<int> SquareCodes(const std::string& moves) {
     for (std::size_t i = 0; i + 1 < moves.size(); i += 2) {
         const int col = std::toupper(static_cast<unsigned char>(moves[i])) - 'A';
         const int row = moves[i + 1] - '1';
-        codes.push_back(SquareCode(row, col));
+        codes.push_back(Square::At(row, col).Code());
     }
     return codes;
 }
@@ -56,12 +56,15 @@ SheetTexts ReadSheet(const CellGrid& grid) {
     return texts;
 }
 
-std::string BoardPicture(const GameState& game) {
+char BoardChar(const Board& board, Square square) {
+    return board.Holds(square, Side::Black) ? 'X' : board.Holds(square, Side::White) ? 'O' : '.';
+}
+
+std::string BoardPicture(const Board& board) {
     std::string picture;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            const int v = game.intBoard[static_cast<std::size_t>(SquareCode(r, c))];
-            picture += v == kBlack ? 'X' : v == kWhite ? 'O' : '.';
+            picture += BoardChar(board, Square::At(r, c));
         }
         picture += '\n';
     }

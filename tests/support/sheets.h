@@ -23,7 +23,9 @@ void WriteSheet(CellGrid& grid, const SheetTexts& texts);
 SheetTexts ReadSheet(const CellGrid& grid);
 
 // The position as 8 lines of 'X' (black), 'O' (white) and '.' (empty), rows 1 to 8.
-std::string BoardPicture(const GameState& game);
+std::string BoardPicture(const Board& board);
+inline std::string BoardPicture(const GameState& game) { return BoardPicture(game.board); }
+char BoardChar(const Board& board, Square square);
 
 // The start position in that form.
 inline constexpr const char* kStartPicture =

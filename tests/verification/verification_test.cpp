@@ -90,7 +90,7 @@ TEST_F(Verification, ASideWithoutAMovePassesAndTheOtherPlays) {
     ASSERT_TRUE(Verify(SheetFromMoves(moves)));
     EXPECT_EQ(game.LastValidMove, 49);
     EXPECT_EQ(sequence.Text(), moves);
-    EXPECT_EQ(game.SideToMove, kBlack);
+    EXPECT_EQ(game.SideToMove, Side::Black);
 }
 
 TEST_F(Verification, APassedTurnWhoseMoveIsIllegalForTheOtherSideToo) {
@@ -119,12 +119,12 @@ TEST_F(Verification, PaintsThePositionWithPicturesAndReadableTextColours) {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             const Cell& cell = ref.CellAt(r, c);
-            const int value = game.intBoard[static_cast<std::size_t>(SquareCode(r, c))];
+            const int value = game.board[Square::At(r, c)];
             ASSERT_NE(cell.picture, nullptr);
-            if (value == kBlack) {
+            if (value == static_cast<int>(Side::Black)) {
                 EXPECT_EQ(cell.picture->Source(), dir + kBlackDiscPicture);
                 EXPECT_EQ(cell.foreColor, kColorWhite);
-            } else if (value == kWhite) {
+            } else if (value == static_cast<int>(Side::White)) {
                 EXPECT_EQ(cell.picture->Source(), dir + kWhiteDiscPicture);
                 EXPECT_EQ(cell.foreColor, kColorBlack);
             } else {
@@ -198,9 +198,9 @@ TEST_F(Verification, AllSixtyMovesPlayed) {
 TEST_F(Verification, MovesKeepsNumbersBeyondTheStop) {
     ASSERT_TRUE(Verify(SheetFromRows({"09", "", "", "", ".. .. .. .. .. 01"})));
     EXPECT_EQ(game.LastValidMove, 1);
-    EXPECT_EQ(game.Moves[1], 56);
-    EXPECT_EQ(game.Moves[9], 11);
-    EXPECT_EQ(game.Moves[2], 0);
+    EXPECT_EQ(game.Moves[1].Code(), 56);
+    EXPECT_EQ(game.Moves[9].Code(), 11);
+    EXPECT_EQ(game.Moves[2].Code(), 0);
 }
 
 TEST_F(Verification, AMissingPictureIsReportedAndEndsTheProgram) {
