@@ -8,7 +8,7 @@
 
 #include "sheets.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 struct EntryCase {
@@ -163,4 +163,4 @@ TEST(Seq2Ref, TheRefusalMessageNamesThePairAndWhereItStands) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test
