@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "fake_platform.h"
-#include "files/code_page.h"
 #include "invariants.h"
 #include "rules/square.h"
 #include "sheets.h"
+#include "text/code_page.h"
 #include "window/form.h"
 
 using namespace velmo;

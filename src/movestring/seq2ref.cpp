@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "files/code_page.h"
 #include "rules/square.h"
+#include "text/code_page.h"
 #include "text/number_text.h"
 
 namespace velmo {
