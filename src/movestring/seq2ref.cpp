@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/code_page.h"
+#include "text/code_page.h"
 #include "text/number_text.h"
 
 namespace velmo {
