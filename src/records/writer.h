@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/code_page.h"
+#include "text/code_page.h"
 #include "records/game_record.h"
 
 namespace velmo::records {

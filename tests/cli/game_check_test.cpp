@@ -11,11 +11,11 @@ namespace {
 
 std::vector<Square> Squares(const std::string& moves) {
     std::vector<Square> squares;
-    for (int code : testing::SquareCodes(moves)) squares.push_back(Square::FromCode(code));
+    for (int code : test::SquareCodes(moves)) squares.push_back(Square::FromCode(code));
     return squares;
 }
 
-SheetNumbers Numbers(const testing::SheetTexts& texts) {
+SheetNumbers Numbers(const test::SheetTexts& texts) {
     SheetNumbers numbers{};
     for (std::size_t i = 0; i < 64; ++i) numbers[i] = NumberValue(texts[i]);
     return numbers;
@@ -27,9 +27,9 @@ std::vector<std::string> Messages(const GameCheck& check) {
     return messages;
 }
 
-const std::vector<testing::TournamentGame>& RealGames() {
+const std::vector<test::TournamentGame>& RealGames() {
     static const auto games =
-        testing::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     return games;
 }
 
@@ -145,7 +145,7 @@ TEST(CheckMoves, APassAndTheEndOfTheGameAreNamed) {
 
 TEST(CheckSheet, AWholeSheetIsSoundAndAnEmptyOneToo) {
     const GameCheck whole =
-        CheckSheet(Numbers(testing::SheetFromMoves(RealGames()[0].moves)), DiscCount{33, 31});
+        CheckSheet(Numbers(test::SheetFromMoves(RealGames()[0].moves)), DiscCount{33, 31});
     EXPECT_TRUE(whole.Sound());
     EXPECT_EQ(whole.Summary(), "60: 33-31");
     const GameCheck empty = CheckSheet(SheetNumbers{});
@@ -155,7 +155,7 @@ TEST(CheckSheet, AWholeSheetIsSoundAndAnEmptyOneToo) {
 
 TEST(CheckSheet, GapsDuplicatesAndNumbersOver60InNumberOrder) {
     // Moves 1 to 6 of F5D6C3D3C4F4, 7 missing, 8 on two squares, 61 on A1.
-    const testing::SheetTexts texts = testing::SheetFromRows({
+    const test::SheetTexts texts = test::SheetFromRows({
         "61 .. .. .. .. .. .. ..",
         ".. .. .. .. .. .. .. ..",
         ".. .. 03 04 .. .. .. ..",
@@ -181,7 +181,7 @@ TEST(CheckSheet, GapsDuplicatesAndNumbersOver60InNumberOrder) {
 }
 
 TEST(CheckSheet, AMoveThatCannotBePlayedStopsTheSheet) {
-    const testing::SheetTexts texts = testing::SheetFromRows({
+    const test::SheetTexts texts = test::SheetFromRows({
         "04 .. .. .. .. .. .. ..",
         ".. .. .. .. .. .. .. ..",
         ".. .. 03 .. .. .. .. ..",

@@ -46,13 +46,13 @@ void ExpectSameReplay(const Replay& fast, const Replay& slow) {
 
 std::vector<Square> Squares(const std::string& moves) {
     std::vector<Square> squares;
-    for (int code : testing::SquareCodes(moves)) squares.push_back(Square::FromCode(code));
+    for (int code : test::SquareCodes(moves)) squares.push_back(Square::FromCode(code));
     return squares;
 }
 
 TEST(BitBoard, AgreesWithTheRulesAtEveryPositionOfEveryRealGame) {
     const auto games =
-        testing::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_EQ(games.size(), 2833U);
     for (const auto& game : games) {
         const std::vector<Square> moves = Squares(game.moves);
