@@ -43,7 +43,7 @@ void CheckForm(Form& form) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    testing::FakePlatform platform;
+    test::FakePlatform platform;
     Form form(platform);
     fuzz::Require(form.Form_Load(), "start-up");
     for (int i = 0; i < 64; ++i) {
@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(form.Game().board == first.board && form.Game().Moves == first.Moves,
                   "verifying again gives the same");
 
-    const testing::SheetTexts before = testing::ReadSheet(form.Ref());
+    const test::SheetTexts before = test::ReadSheet(form.Ref());
     const std::string typed(input);
     form.strSequenza().SetText(typed);
     form.OkSeq_Click();
-    const testing::SheetTexts after = testing::ReadSheet(form.Ref());
+    const test::SheetTexts after = test::ReadSheet(form.Ref());
     fuzz::Require(platform.messages.empty() == AllPairsAreMoves(typed),
                   "an entry is refused exactly when some pair names no square");
     if (!platform.messages.empty()) {

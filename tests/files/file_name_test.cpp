@@ -4,7 +4,7 @@
 
 #include "window/form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 GameState Counts(int black, int white) {
@@ -124,4 +124,4 @@ TEST(ShortenedToBytes, NeverCutsACharacterInTwo) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -8,7 +8,7 @@
 #include "files/save_as.h"
 #include "save_fixture.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -178,4 +178,4 @@ TEST_F(SaveAs, AFolderWhereTheFileShouldBeIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

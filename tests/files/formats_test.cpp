@@ -9,7 +9,7 @@
 #include "save_fixture.h"
 #include "text/number_text.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 const char* const kTop =
@@ -225,4 +225,4 @@ TEST_F(Formats, ACharacterOutsideTheCodePageIsWrittenAsAQuestionMark) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -7,7 +7,7 @@
 #include "sheets.h"
 #include "window/form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 // A loaded form; the summary box is marked so a test sees whether a verification ran.
@@ -102,4 +102,4 @@ TEST_F(OkSeq, RealGamesTypedInLowerCaseArePlayedToTheirLastMove) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

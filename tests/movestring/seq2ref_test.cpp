@@ -9,7 +9,7 @@
 #include "rules/square.h"
 #include "sheets.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 struct EntryCase {
@@ -186,4 +186,4 @@ TEST(Seq2Ref, ARefusedPassMarkInLowerCaseSaysHowAPassIsWritten) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 struct ConversionCase {
@@ -58,4 +58,4 @@ TEST(ToWindows1252, EveryCharacterOfTheCodePageSurvivesTheRoundTrip) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test
