@@ -23,9 +23,11 @@ VELMO_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev)
 VELMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core)
 
+# velmo_configure_and_build DIR [cmake options]: a Release build, the one users get, unless the
+# options name another build type.
 velmo_configure_and_build() {
     local dir="$1"
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }

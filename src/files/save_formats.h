@@ -3,7 +3,7 @@
 #include <string>
 
 #include "controls/cell_grid.h"
-#include "files/code_page.h"
+#include "text/code_page.h"
 #include "rules/game_state.h"
 
 namespace velmo {

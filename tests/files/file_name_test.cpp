@@ -4,7 +4,7 @@
 
 #include "window/form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 GameState Counts(int black, int white) {
@@ -52,4 +52,4 @@ TEST(ProposedFileName, ThePlayersNamesAreMadePlainToo) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -7,7 +7,7 @@
 #include "files/save_as.h"
 #include "save_fixture.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -162,4 +162,4 @@ TEST_F(SaveAs, AFolderWhereTheFileShouldBeIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -8,7 +8,7 @@
 #include "files/save_formats.h"
 #include "save_fixture.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 const char* const kTop =
@@ -190,4 +190,4 @@ TEST_F(Formats, ACharacterOutsideTheCodePageIsWrittenAsAQuestionMark) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -62,7 +62,7 @@ struct MouseUp {
 // A window on the fake platform, loaded and shown, with the scoresheet's calls to the form
 // recorded on their way through.
 struct Window {
-    velmo::testing::FakePlatform platform;
+    velmo::test::FakePlatform platform;
     MainWindow window{&platform};
     std::vector<KeyUp> keys;
     std::vector<MouseUp> mice;
@@ -445,7 +445,7 @@ void WindowTest::modifierMasks() {
 
 void WindowTest::rightReleaseWithShiftRenumbersDown() {
     Window w;
-    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromRows({
+    velmo::test::WriteSheet(w.Ref(), velmo::test::SheetFromRows({
                                             ".. .. .. .. .. .. .. ..",
                                             ".. .. 13 14 .. .. .. ..",
                                             ".. .. .. .. .. .. .. 11",
@@ -493,7 +493,7 @@ void WindowTest::releasePointsFallInTheCellDrawn() {
 
 void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
     Window w;
-    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromRows({"05"}));
+    velmo::test::WriteSheet(w.Ref(), velmo::test::SheetFromRows({"05"}));
     GridWidget& ref = w.window.ref();
     // Pressed on A1, released past the right edge: the release still comes to the grid.
     QTest::mousePress(&ref, Qt::RightButton, Qt::NoModifier, w.CellCentre(ref, 0, 0));
@@ -506,7 +506,7 @@ void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
 
 void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
     Window w;
-    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromRows({
+    velmo::test::WriteSheet(w.Ref(), velmo::test::SheetFromRows({
                                             ".. .. .. .. .. .. .. ..",
                                             ".. .. .. .. .. .. .. ..",
                                             ".. .. .. .. .. .. .. ..",
@@ -534,7 +534,7 @@ void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
 
 void WindowTest::buttonsAndMenuReachTheForm() {
     Window w;
-    velmo::testing::WriteSheet(w.Ref(), velmo::testing::SheetFromMoves("F5D6"));
+    velmo::test::WriteSheet(w.Ref(), velmo::test::SheetFromMoves("F5D6"));
     QTest::mouseClick(w.Find<QPushButton>("Verify"), Qt::LeftButton);
     QCOMPARE(w.Find<QLineEdit>("Text1")->text(), QStringLiteral("2: 3-3"));
     QCOMPARE(w.Find<QLineEdit>("strSequenza")->text(), QStringLiteral("F5D6"));

@@ -2,7 +2,7 @@
 
 #include "verification_fixture.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using RealGames = VerificationFixture;
@@ -37,4 +37,4 @@ TEST_F(RealGames, EveryTournamentGameOf2024ReplaysToItsResult) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

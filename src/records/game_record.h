@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/board.h"
+#include "rules/square.h"
+
+namespace velmo::records {
+
+// One game as a file holds it. Readers check the syntax and the pass marks only: a game whose
+// moves break the rules is still handed over, so that a checker can say where it breaks.
+struct GameRecord {
+    // The moves in order; passes are not stored. May hold more than 60 when the input does.
+    std::vector<Square> moves;
+    // The score as recorded, black-white; none when the input records none.
+    std::optional<DiscCount> result;
+    // UTF-8.
+    std::string event, black, white, date;
+    // A sheet's cell texts (Isaac and Text files), by cell index, as they stand.
+    std::optional<std::array<std::string, 64>> cells;
+    // WTHOR's theoretical score for Black; -1 when the input has none.
+    int theoreticalBlack = -1;
+    // Where the game starts, from 1, for inputs with lines; 0 for binary inputs.
+    int line = 0;
+    int column = 0;
+    // Its place in the file, from 1.
+    int index = 0;
+
+    friend bool operator==(const GameRecord&, const GameRecord&) = default;
+};
+
+// A part of the input that could not be read. Every refusal says where: the game (its place in
+// the file from 1, 0 when the problem is not in a game, such as a header), and for inputs with
+// lines the line and column from 1 (0 for binary inputs).
+struct ReadProblem {
+    int game = 0;
+    int line = 0;
+    int column = 0;
+    std::string message;
+    // The file the problem is in when it is not the input itself (a WTHOR name list); empty
+    // otherwise.
+    std::string file;
+};
+
+enum class Format { Wthor, Ggf, MoveList, Text, Isaac };
+
+// "wthor", "ggf", "moves", "text", "isaac": the names the command line uses.
+const char* FormatName(Format format);
+std::optional<Format> FormatFromName(std::string_view name);
+
+}  // namespace velmo::records
