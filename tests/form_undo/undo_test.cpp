@@ -8,7 +8,7 @@
 #include "form_driver.h"
 #include "window/undoable_form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 // A loaded form driven through its undoable actions, as the window drives it.
@@ -307,4 +307,4 @@ TEST(Verifications, EachOneIsCountedAndTold) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test
