@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "controls/cell_grid.h"
@@ -27,5 +28,8 @@ struct IsaacHeading {
 // The "Isaac" file: the three heading lines, then the framed diagram of the sheet's current
 // cell texts, the centre squares always showing the starting discs.
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref);
+
+// The same diagram from the 64 cell texts by cell index, for a sheet held outside the window.
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells);
 
 }  // namespace velmo
