@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 velmo_install_missing "${VELMO_BUILD_PACKAGES[@]}"
-velmo_configure_and_build build -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
+velmo_configure_and_build build -DVELMO_WERROR=OFF -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
 if [ -x build/velmo ]; then
     exec build/velmo "$@"
 fi

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace velmo;
-using namespace velmo::testing;
+using namespace velmo::test;
 
 struct Controls {
     CellGrid ref{8, 8};

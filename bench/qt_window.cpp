@@ -13,7 +13,7 @@
 namespace {
 
 using namespace velmo;
-using namespace velmo::testing;
+using namespace velmo::test;
 
 // The pictures from the source tree's bitmaps/.
 class SourcePlatform : public qt::QtPlatform {

@@ -70,7 +70,7 @@ struct Input {
     }
 };
 
-void Check(Form& form, testing::FakePlatform& platform, std::size_t& messagesSeen) {
+void Check(Form& form, test::FakePlatform& platform, std::size_t& messagesSeen) {
     for (int i = 0; i < 64; ++i) {
         fuzz::Require(IsHandlerText(form.Ref().TextArray(i)),
                       "cell text '" + form.Ref().TextArray(i) + "'");
@@ -88,7 +88,7 @@ void CheckVerifiedForm(Form& form) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    testing::FakePlatform platform;
+    test::FakePlatform platform;
     Form form(platform);
     fuzz::Require(form.Form_Load(), "start-up");
     std::size_t messagesSeen = 0;

@@ -1,7 +1,8 @@
 // Move string entry followed by verification, on an arbitrary sheet. The input's first 64 lines
 // are the cell texts (missing lines are empty cells); the rest is the typed move string. An
 // entry is either refused whole, leaving sheet and box alone, or it writes two-digit numbers
-// only; every verification must leave the results its invariants demand.
+// only; it is accepted exactly when every pair is a square or the pass mark; every verification
+// must leave the results its invariants demand.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "fake_platform.h"
 #include "invariants.h"
+#include "rules/square.h"
 #include "sheets.h"
+#include "text/code_page.h"
 #include "window/form.h"
 
 using namespace velmo;
@@ -18,6 +21,17 @@ namespace {
 
 bool IsTwoDigitText(const std::string& text) {
     return text.size() == 2 && text[0] >= '0' && text[0] <= '9' && text[1] >= '0' && text[1] <= '9';
+}
+
+// Every pair of the text, read one byte per character as the entry reads it, is "PA" or names a
+// square.
+bool AllPairsAreMoves(const std::string& typed) {
+    const std::string bytes = ToWindows1252(typed).bytes;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const std::string_view pair = std::string_view(bytes).substr(i, 2);
+        if (pair != "PA" && !Square::FromName(pair)) return false;
+    }
+    return true;
 }
 
 void CheckForm(Form& form) {
@@ -29,7 +43,7 @@ void CheckForm(Form& form) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    testing::FakePlatform platform;
+    test::FakePlatform platform;
     Form form(platform);
     fuzz::Require(form.Form_Load(), "start-up");
     for (int i = 0; i < 64; ++i) {
@@ -44,11 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(form.Game().board == first.board && form.Game().Moves == first.Moves,
                   "verifying again gives the same");
 
-    const testing::SheetTexts before = testing::ReadSheet(form.Ref());
+    const test::SheetTexts before = test::ReadSheet(form.Ref());
     const std::string typed(input);
     form.strSequenza().SetText(typed);
     form.OkSeq_Click();
-    const testing::SheetTexts after = testing::ReadSheet(form.Ref());
+    const test::SheetTexts after = test::ReadSheet(form.Ref());
+    fuzz::Require(platform.messages.empty() == AllPairsAreMoves(typed),
+                  "an entry is refused exactly when some pair names no square");
     if (!platform.messages.empty()) {
         fuzz::Require(after == before, "a refused entry writes no cell");
         fuzz::Require(form.strSequenza().Text() == typed, "a refused entry keeps the typed text");

@@ -18,14 +18,16 @@ velmo_install_missing() {
 }
 
 # What building the program needs.
-VELMO_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev)
+VELMO_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev)
 # What the tests and benchmarks need on top.
 VELMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core)
+    python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core dpkg-dev)
 
+# velmo_configure_and_build DIR [cmake options]: a Release build, the one users get, unless the
+# options name another build type.
 velmo_configure_and_build() {
     local dir="$1"
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -1,11 +1,11 @@
 #include "movestring/seq2ref.h"
 
-#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "files/code_page.h"
+#include "rules/square.h"
+#include "text/code_page.h"
 #include "text/number_text.h"
 
 namespace velmo {
@@ -14,13 +14,10 @@ namespace {
 
 constexpr std::string_view kPass = "PA";
 
-int ColumnValue(char c) {
-    auto value = static_cast<std::int16_t>(static_cast<unsigned char>(c) - 'A');
-    if (value > 8) value = static_cast<std::int16_t>(value - 32);
-    return value;
+// A lower-case or mixed-case pass mark is the likeliest slip, so its refusal says how to write it.
+bool LooksLikeAPass(std::string_view pair) {
+    return (pair[0] == 'P' || pair[0] == 'p') && (pair[1] == 'A' || pair[1] == 'a');
 }
-
-int RowValue(char c) { return static_cast<int>(NumberValue(std::string_view(&c, 1))) - 1; }
 
 }  // namespace
 
@@ -33,21 +30,28 @@ std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& Ref) {
         const std::string_view pair = std::string_view(bytes).substr(2 * i - 2, 2);
         if (pair == kPass) continue;
         ++moveCounter;
-        const int index = 8 * RowValue(pair[1]) + ColumnValue(pair[0]);
-        if (index < 0 || index > 63) {
+        // Only a real square is a move: a column past H or a stray character would otherwise
+        // land, by its character codes, on some square the user never named.
+        const std::optional<Square> square = Square::FromName(pair);
+        if (!square) {
             return RefusedPair{static_cast<int>(i), static_cast<int>(2 * i - 1),
                                FromWindows1252(pair)};
         }
-        writes.emplace_back(index, TwoDigitText(moveCounter));
+        writes.emplace_back(square->Cell(), TwoDigitText(moveCounter));
     }
     for (const auto& [index, number] : writes) Ref.SetTextArray(index, number);
     return std::nullopt;
 }
 
 std::string RefusalMessage(const RefusedPair& pair) {
-    return "The move string was not entered: pair " + std::to_string(pair.pairNumber) + ", \"" +
-           pair.text + "\" at character " + std::to_string(pair.position) +
-           ", has no cell on the scoresheet.";
+    std::string message = "The move string was not entered: pair " +
+                          std::to_string(pair.pairNumber) + ", \"" + pair.text +
+                          "\" at character " + std::to_string(pair.position) +
+                          ", has no cell on the scoresheet.";
+    if (pair.text.size() == 2 && LooksLikeAPass(pair.text)) {
+        message += " A pass is written PA, in capitals.";
+    }
+    return message;
 }
 
 }  // namespace velmo

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "files/code_page.h"
 #include "rules/board.h"
+#include "text/code_page.h"
 
 namespace velmo::records::detail {
 

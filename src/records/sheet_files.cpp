@@ -10,6 +10,7 @@
 #include "records/writer.h"
 #include "rules/game_state.h"
 #include "rules/replay.h"
+#include "text/number_text.h"
 
 namespace velmo::records {
 
@@ -57,6 +58,16 @@ std::vector<Square> SheetMoves(const std::array<std::string, 64>& cells) {
     return moves;
 }
 
+// A cell text as the window writes it in its two-character field: older files hold a renumbered
+// " 54" in a wider cell, which the window now writes "54"; a text that cannot fit stays as it
+// stands. Reading it so means the file written from what was read reads back the same.
+std::string InField(std::string_view text) {
+    if (text.size() <= 2) return std::string(text);
+    const std::string trimmed = Trim(text);
+    if (trimmed.size() > 2) return std::string(text);
+    return std::string(2 - trimmed.size(), ' ') + trimmed;
+}
+
 // The cell texts of one row line: "³ t ³ t ³ … t ³ ", each text between one blank on either
 // side, as wide as it is (older files hold cells wider than two characters).
 std::optional<std::string> ReadRow(std::string_view line, int row,
@@ -75,7 +86,7 @@ std::optional<std::string> ReadRow(std::string_view line, int row,
         const int cell = 8 * row + col;
         // The centre squares always show the starting discs, whatever the sheet held.
         cells[static_cast<std::size_t>(cell)] =
-            IsCentre(cell) ? std::string() : FromWindows1252(text);
+            IsCentre(cell) ? std::string() : FromWindows1252(InField(text));
         start = bar + 1;
     }
     if (line.substr(start).find_first_not_of(' ') != std::string_view::npos) {

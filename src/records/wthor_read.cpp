@@ -3,10 +3,10 @@
 #include <fstream>
 #include <string>
 
-#include "files/code_page.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/wthor_bytes.h"
+#include "text/code_page.h"
 
 namespace velmo::records {
 

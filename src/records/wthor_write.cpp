@@ -6,13 +6,13 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "files/code_page.h"
 #include "files/safe_write.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/writer.h"
 #include "records/wthor_bytes.h"
 #include "rules/replay.h"
+#include "text/code_page.h"
 
 namespace velmo::records {
 

@@ -26,7 +26,12 @@ std::int64_t NumberValue(std::string_view text) {
 }
 
 std::string SignedNumberText(std::int64_t value) {
-    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
+    // Sign and digits go into one buffer: gcc 12 at -O3 takes the joining of a literal and a
+    // string for an overlapping copy (-Wrestrict).
+    char text[24];
+    text[0] = value < 0 ? '-' : ' ';
+    const auto end = std::to_chars(text + 1, text + sizeof text, value < 0 ? -value : value).ptr;
+    return std::string(text, end);
 }
 
 std::string PlainNumberText(std::int64_t value) {
@@ -36,8 +41,10 @@ std::string PlainNumberText(std::int64_t value) {
 }
 
 std::string TwoDigitText(std::int64_t value) {
-    const std::string padded = "0" + PlainNumberText(value);
-    return padded.substr(padded.size() - 2);
+    char padded[24];
+    padded[0] = '0';
+    const auto end = std::to_chars(padded + 1, padded + sizeof padded, value).ptr;
+    return std::string(end - 2, end);
 }
 
 std::string Trim(std::string_view text) {

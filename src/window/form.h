@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,10 @@ public:
     GameState& Game() { return game_; }
     Platform& platform() { return platform_; }
 
+    // How many verifications ran so far, and a call after each one, whatever started it.
+    int VerificationCount() const { return verifications_; }
+    std::function<void()> onVerified;
+
 private:
     bool Verify();
     SheetControls Sheet() { return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_}; }
@@ -81,6 +86,7 @@ private:
     CellGrid numeri_{16, 4};
     FormTextBoxes boxes_;
     GameState game_;
+    int verifications_ = 0;
 };
 
 }  // namespace velmo

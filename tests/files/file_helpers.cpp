@@ -6,7 +6,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace velmo::testing {
+namespace velmo::test {
 
 namespace fs = std::filesystem;
 
@@ -66,4 +66,4 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, oldHandler_);
 }
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace velmo::testing {
+namespace velmo::test {
 
 // A fresh folder of its own, removed with everything in it at the end.
 class TempFolder {
@@ -47,4 +47,4 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -10,7 +10,7 @@
 
 #include "file_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,4 +128,4 @@ TEST(WriteFileSafely, AWriteThatFailsHalfwayLeavesTheOldFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

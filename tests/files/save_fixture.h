@@ -9,7 +9,7 @@
 #include "sheets.h"
 #include "window/form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 // A loaded form, as the window shows it at start-up.
 struct LoadedForm : ::testing::Test {
@@ -58,4 +58,4 @@ inline std::string Diagram(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -14,7 +14,7 @@
 #include "window/form.h"
 
 // Drives a loaded form as a user would: keys, cursor moves, sheets written as pictures.
-namespace velmo::testing {
+namespace velmo::test {
 
 // One step of a key sequence: a key released in the grid, or the user moving the current cell
 // (a click or an arrow key) when row >= 0.
@@ -149,4 +149,4 @@ struct LoadedForm {
     std::string Current() { return SquareName(form.Ref().Row(), form.Ref().Col()); }
 };
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

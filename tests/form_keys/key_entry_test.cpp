@@ -6,7 +6,7 @@
 
 #include "form_driver.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 struct KeyCase {
@@ -476,4 +476,4 @@ TEST(KeyEntry, LookingForDuplicatesOfAHugeNumberStaysInTheList) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

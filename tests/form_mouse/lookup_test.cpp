@@ -5,7 +5,7 @@
 
 #include "form_driver.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using Boxes = std::vector<std::string>;
@@ -93,4 +93,4 @@ TEST(MoveLookup, TheBoxesComeOneAfterAnotherAndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

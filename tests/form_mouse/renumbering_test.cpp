@@ -8,7 +8,7 @@
 
 #include "form_driver.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 const std::vector<std::string> kOneToTwenty = {
@@ -287,4 +287,4 @@ TEST(Renumbering, LeftAndMiddleButtonsDoNothing) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

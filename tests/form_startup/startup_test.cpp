@@ -9,7 +9,7 @@
 #include "verification/pictures.h"
 #include "window/form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 const std::string kDir = "/opt/velmo";
@@ -248,4 +248,4 @@ INSTANTIATE_TEST_SUITE_P(FormStartup, MissingPicture,
                                            MissingCase{kWhiteDiscPicture, 64 + 28}));
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -7,7 +7,7 @@
 #include "sheets.h"
 #include "window/form.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 // A loaded form; the summary box is marked so a test sees whether a verification ran.
@@ -65,6 +65,25 @@ TEST_F(OkSeq, ARefusedEntryTouchesNothingAndSaysWhichPair) {
               "the scoresheet.");
 }
 
+TEST_F(OkSeq, APairThatNamesNoSquareIsRefusedLikeOneWithNoCell) {
+    const SheetTexts sheet = SheetFromMoves("F5D6C3");
+    WriteSheet(form.Ref(), sheet);
+    for (const char* text : {"e6I1", "e6pa", "e6Z8"}) {
+        SCOPED_TRACE(text);
+        platform.messages.clear();
+        Enter(text);
+        EXPECT_EQ(ReadSheet(form.Ref()), sheet);
+        EXPECT_EQ(form.strSequenza().Text(), text);
+        EXPECT_EQ(form.Text1().Text(), "not verified");
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_EQ(platform.messages[0].rfind("The move string was not entered: pair 2, \"" +
+                                                 std::string(text + 2) + "\" at character 3",
+                                             0),
+                  0u)
+            << platform.messages[0];
+    }
+}
+
 TEST_F(OkSeq, RealGamesTypedInLowerCaseArePlayedToTheirLastMove) {
     const std::vector<TournamentGame> games =
         ReadTournamentGames(std::string(VELMO_TEST_DATA_DIR) + "/tournament-games-2024.tsv");
@@ -83,4 +102,4 @@ TEST_F(OkSeq, RealGamesTypedInLowerCaseArePlayedToTheirLastMove) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

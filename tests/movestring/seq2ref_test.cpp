@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "rules/square.h"
 #include "sheets.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 struct EntryCase {
@@ -25,19 +26,15 @@ TEST(Seq2Ref, WritesEachMoveIntoTheCellItsPairNames) {
         {"A1", "A1", {}, {"01"}},
         {"h8", "h8", {}, {"", "", "", "", "", "", "", ".. .. .. .. .. .. .. 01"}},
         {"D6", "D6", {}, {"", "", "", "", "", ".. .. .. 01"}},
-        {"I1 runs on into A2", "I1", {}, {"", "01"}},
-        {"i1 runs on into A2", "i1", {}, {"", "01"}},
-        {"pa is a move onto H1", "pa", {}, {".. .. .. .. .. .. .. 01"}},
-        {"pA is a move onto H1", "pA", {}, {".. .. .. .. .. .. .. 01"}},
         {"PA alone is a pass", "PA", {}, {}},
         {"F5 PA D6: the pass takes no number",
          "F5PAD6",
          {},
          {"", "", "", "", ".. .. .. .. .. 01", ".. .. .. 02"}},
-        {"f5 pa d6: a lower-case pass is a move",
-         "f5pad6",
+        {"PA between lower-case moves",
+         "f5PAd6",
          {},
-         {".. .. .. .. .. .. .. 02", "", "", "", ".. .. .. .. .. 01", ".. .. .. 03"}},
+         {"", "", "", "", ".. .. .. .. .. 01", ".. .. .. 02"}},
         {"odd length: the last character is ignored",
          "F5D6C",
          {},
@@ -61,22 +58,6 @@ TEST(Seq2Ref, WritesEachMoveIntoTheCellItsPairNames) {
              "",
              ".. .. .. .. .. 07",
          }},
-        {"a column past H lands where its arithmetic puts it: Z8 on B7",
-         "Z8",
-         {},
-         {
-             "",
-             "",
-             "",
-             "",
-             "",
-             "",
-             ".. 01",
-         }},
-        {"one character is one position, however UTF-8 spells it: \u2603 is \"?\", G4",
-         "F5\u26035D6",
-         {},
-         {"", "", "", ".. .. .. .. .. .. 02", ".. .. .. .. .. 01", ".. .. .. 03"}},
         {"a character past the end of an odd text is ignored even when it is multi-byte",
          "F5\u2603",
          {},
@@ -88,6 +69,22 @@ TEST(Seq2Ref, WritesEachMoveIntoTheCellItsPairNames) {
         WriteSheet(ref, SheetFromRows(c.before));
         EXPECT_EQ(Seq2Ref(c.text, ref), std::nullopt);
         EXPECT_EQ(ReadSheet(ref), SheetFromRows(c.after));
+    }
+}
+
+TEST(Seq2Ref, EverySquareInEitherCaseIsItsOwnCell) {
+    for (int cell = 0; cell < 64; ++cell) {
+        const std::string upper = Square::OfCell(cell).Name();
+        const std::string lower = {static_cast<char>(upper[0] - 'A' + 'a'), upper[1]};
+        for (const std::string& name : {upper, lower}) {
+            SCOPED_TRACE(name);
+            CellGrid ref(8, 8);
+            WriteSheet(ref, SheetFromRows({}));
+            EXPECT_EQ(Seq2Ref("PA" + name + "PA", ref), std::nullopt);
+            SheetTexts expected = SheetFromRows({});
+            expected[static_cast<std::size_t>(cell)] = "01";
+            EXPECT_EQ(ReadSheet(ref), expected);
+        }
     }
 }
 
@@ -124,8 +121,21 @@ struct RefusedCase {
     const char* pair;
 };
 
-TEST(Seq2Ref, RefusesTheWholeEntryWhenAPairHasNoCell) {
+TEST(Seq2Ref, RefusesTheWholeEntryWhenAPairNamesNoSquare) {
     const RefusedCase cases[] = {
+        // Pairs whose character codes would once have put them on a real cell.
+        {"I1, one column past H", "I1", 1, 1, "I1"},
+        {"i1, one column past h", "F5i1", 2, 3, "i1"},
+        {"h8 then i8", "h8i8", 2, 3, "i8"},
+        {"I0", "I0", 1, 1, "I0"},
+        {"a column letter well past H that lands in range: Z8", "Z8", 1, 1, "Z8"},
+        {"a lower-case pass mark", "f5pad6", 2, 3, "pa"},
+        {"a pass mark half in capitals", "pA", 1, 1, "pA"},
+        {"the character before A", "@1", 1, 1, "@1"},
+        {"the character before a", "`1", 1, 1, "`1"},
+        {"a euro sign and a full stop", "\u20ac.", 1, 1, "\u20ac."},
+        {"a digit as the column", "11", 1, 1, "11"},
+        {"a letter as the row", "FF", 1, 1, "FF"},
         {"a blank between moves", "F5 D6", 2, 3, " D"},
         {"a blank as the row", "F5D ", 2, 3, "D "},
         {"row 0", "F0", 1, 1, "F0"},
@@ -137,7 +147,7 @@ TEST(Seq2Ref, RefusesTheWholeEntryWhenAPairHasNoCell) {
         {"a column letter well past H", "J1", 1, 1, "J1"},
         {"after a pass, positions still count every character", "PAF5PAx9", 4, 7, "x9"},
         {"an accented letter is one character", "F5\u00e95", 2, 3, "\u00e95"},
-        {"a character the code page lacks is one character", "\u26035F5\u00e99", 3, 5, "\u00e99"},
+        {"a character the code page lacks is one character", "F5D6\u26035", 3, 5, "?5"},
         {"a character the code page lacks is read as \"?\"", "F5\u26031", 2, 3, "?1"},
         {"the first pair with no cell is the one reported", "F5D0C9", 2, 3, "D0"},
         {"the window's prompt is no move string", "Moves: (f5d6...)", 1, 1, "Mo"},
@@ -160,7 +170,20 @@ TEST(Seq2Ref, TheRefusalMessageNamesThePairAndWhereItStands) {
     EXPECT_EQ(RefusalMessage({3, 5, "C9"}),
               "The move string was not entered: pair 3, \"C9\" at character 5, has no cell on "
               "the scoresheet.");
+    EXPECT_EQ(RefusalMessage({1, 1, "I1"}),
+              "The move string was not entered: pair 1, \"I1\" at character 1, has no cell on "
+              "the scoresheet.");
+}
+
+TEST(Seq2Ref, ARefusedPassMarkInLowerCaseSaysHowAPassIsWritten) {
+    for (const char* pair : {"pa", "Pa", "pA"}) {
+        SCOPED_TRACE(pair);
+        EXPECT_EQ(RefusalMessage({2, 3, pair}),
+                  std::string("The move string was not entered: pair 2, \"") + pair +
+                      "\" at character 3, has no cell on the "
+                      "scoresheet. A pass is written PA, in capitals.");
+    }
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -6,12 +6,12 @@
 #include "file_helpers.h"
 #include "records_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::Format;
 
-std::string Wtb() { return testing::ReadBytes(DataPath("wthor/WTH_2025.wtb")); }
+std::string Wtb() { return test::ReadBytes(DataPath("wthor/WTH_2025.wtb")); }
 
 void SetU32(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int k = 0; k < 4; ++k)
@@ -83,7 +83,7 @@ TEST(BrokenInput, AWthorGameThatCannotBeAGame) {
 }
 
 TEST(BrokenInput, ANameListWithRecordsPastItsEndOrWithoutANul) {
-    const std::string jou = testing::ReadBytes(DataPath("wthor/WTHOR.JOU"));
+    const std::string jou = test::ReadBytes(DataPath("wthor/WTHOR.JOU"));
     const struct {
         std::string bytes;
         std::size_t names;
@@ -125,7 +125,7 @@ TEST(BrokenInput, WthorGamesWhoseNamesTheListsLack) {
     WriteBytes(folder / "games.wtb", games);
     // A list cut short: the games naming a later number keep an empty name.
     WriteBytes(folder / "WTHOR.JOU",
-               testing::ReadBytes(DataPath("wthor/WTHOR.JOU")).substr(0, 16 + 20 * 3500));
+               test::ReadBytes(DataPath("wthor/WTHOR.JOU")).substr(0, 16 + 20 * 3500));
     const ReadAll all = ReadFile(folder / "games.wtb");
     ASSERT_EQ(all.games.size(), 3U);
     std::vector<std::string> messages;
@@ -178,4 +178,4 @@ TEST(BrokenInput, AGgfGameThatNeverCloses) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -3,7 +3,7 @@
 #include "file_helpers.h"
 #include "records_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::DetectFormat;
@@ -14,7 +14,7 @@ TEST(Detect, KnowsEachFormatByItsContentAlone) {
         std::string head;
         std::optional<Format> format;
     } cases[] = {
-        {testing::ReadBytes(DataPath("wthor/WTH_2025.wtb")).substr(0, 4096), Format::Wthor},
+        {test::ReadBytes(DataPath("wthor/WTH_2025.wtb")).substr(0, 4096), Format::Wthor},
         {"(;GM[Othello]B[F5];)", Format::Ggf},
         {"\n  (;GM[Othello]", Format::Ggf},
         {Fixture("game-isaac.txt"), Format::Isaac},
@@ -26,7 +26,7 @@ TEST(Detect, KnowsEachFormatByItsContentAlone) {
         {"moves\tresult\tevent\tblack\twhite\nF5\n", Format::MoveList},
         {"", Format::MoveList},
         // The name lists are no games file.
-        {testing::ReadBytes(DataPath("wthor/WTHOR.JOU")).substr(0, 4096), std::nullopt},
+        {test::ReadBytes(DataPath("wthor/WTHOR.JOU")).substr(0, 4096), std::nullopt},
         {std::string("PK\x03\x04\0\0\0\0", 8), std::nullopt},
     };
     for (const auto& c : cases) {
@@ -63,4 +63,4 @@ TEST(Detect, AFileThatCannotBeReadIsAClearError) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

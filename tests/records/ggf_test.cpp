@@ -5,7 +5,7 @@
 #include "records/writer.h"
 #include "records_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::Format;
@@ -114,4 +114,4 @@ TEST(Ggf, WritesOneGameALine) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

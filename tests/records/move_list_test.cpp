@@ -5,7 +5,7 @@
 #include "records/writer.h"
 #include "records_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::Format;
@@ -123,4 +123,4 @@ TEST(MoveList, ReportsALineTooLongToHoldAndGoesOn) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

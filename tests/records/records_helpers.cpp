@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace velmo::testing {
+namespace velmo::test {
 
 records::GameSinks Collect(ReadAll& into) {
     return {
@@ -42,4 +42,4 @@ std::string Describe(const std::vector<records::ReadProblem>& problems) {
     return text;
 }
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

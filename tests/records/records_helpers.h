@@ -5,7 +5,7 @@
 
 #include "records/reader.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 // Everything a reader handed over.
 struct ReadAll {
@@ -31,4 +31,4 @@ std::string MoveString(const records::GameRecord& game);
 // The problems as "game:line:column: message" lines, for a failing test to show.
 std::string Describe(const std::vector<records::ReadProblem>& problems);
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "file_helpers.h"
-#include "files/code_page.h"
 #include "records/writer.h"
 #include "records_helpers.h"
+#include "text/code_page.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::Format;
@@ -57,7 +57,7 @@ TEST(RoundTrip, MoveList) {
     EXPECT_TRUE(again.problems.empty()) << Describe(again.problems);
     ExpectSameGames(again.games);
     // The list is the layout of the test data itself.
-    EXPECT_EQ(out.str(), testing::ReadBytes(DataPath("tournament-games-2024.tsv")));
+    EXPECT_EQ(out.str(), test::ReadBytes(DataPath("tournament-games-2024.tsv")));
 }
 
 TEST(RoundTrip, Ggf) {
@@ -79,11 +79,11 @@ TEST(RoundTrip, Wthor) {
     EXPECT_TRUE(again.problems.empty()) << Describe(again.problems);
     ExpectSameGames(again.games, true, 19, 25);
     // Writing what was read gives the same games file, the date aside, and leaves the lists alone.
-    const std::string jou = testing::ReadBytes(folder / "WTHOR.JOU");
+    const std::string jou = test::ReadBytes(folder / "WTHOR.JOU");
     ASSERT_TRUE(records::WriteWthor(again.games, folder / "again.wtb").ok);
-    EXPECT_EQ(testing::ReadBytes(folder / "again.wtb").substr(4),
-              testing::ReadBytes(folder / "WTH_2024.wtb").substr(4));
-    EXPECT_EQ(testing::ReadBytes(folder / "WTHOR.JOU"), jou);
+    EXPECT_EQ(test::ReadBytes(folder / "again.wtb").substr(4),
+              test::ReadBytes(folder / "WTH_2024.wtb").substr(4));
+    EXPECT_EQ(test::ReadBytes(folder / "WTHOR.JOU"), jou);
 }
 
 TEST(RoundTrip, TextAndIsaacFileByFile) {
@@ -105,4 +105,4 @@ TEST(RoundTrip, TextAndIsaacFileByFile) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

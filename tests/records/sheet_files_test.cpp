@@ -7,7 +7,7 @@
 #include "records/writer.h"
 #include "records_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::Format;
@@ -45,6 +45,8 @@ TEST(SheetFiles, ReadsCellsAsTheyStandWhateverTheirWidth) {
     const ReadAll all = ReadAs(Format::Isaac, bytes.bytes);
     ASSERT_TRUE(all.problems.empty()) << Describe(all.problems);
     ASSERT_EQ(all.games.size(), 1U);
+    // A text that fits its two-character field is written, and read, in it.
+    cells[2] = "12";
     EXPECT_EQ(all.games[0].cells, cells);
     EXPECT_EQ(all.games[0].black, "Lévy");
     EXPECT_EQ(all.games[0].white, "Noël");
@@ -121,4 +123,4 @@ TEST(SheetFiles, ProposesTheWindowsFileName) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -7,7 +7,7 @@
 #include "records/writer.h"
 #include "records_helpers.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using records::GameRecord;
@@ -21,8 +21,8 @@ unsigned U16At(const std::string& bytes, std::size_t at) {
 
 void CopyLists(const TempFolder& folder, const std::string& players,
                const std::string& tournaments) {
-    WriteBytes(folder / players, testing::ReadBytes(DataPath("wthor/WTHOR.JOU")));
-    WriteBytes(folder / tournaments, testing::ReadBytes(DataPath("wthor/WTHOR.TRN")));
+    WriteBytes(folder / players, test::ReadBytes(DataPath("wthor/WTHOR.JOU")));
+    WriteBytes(folder / tournaments, test::ReadBytes(DataPath("wthor/WTHOR.TRN")));
 }
 
 TEST(Wthor, ReadsEveryGameOf2025AsTheTournamentListHoldsIt) {
@@ -56,29 +56,27 @@ TEST(Wthor, WritesTheGameRecordsBackByteForByte) {
     const records::WriteReport report = records::WriteWthor(wthor.games, folder / "copy.wtb");
     ASSERT_TRUE(report.ok) << report.reason;
     EXPECT_TRUE(report.warnings.empty());
-    const std::string original = testing::ReadBytes(DataPath(kWtb));
-    const std::string written = testing::ReadBytes(folder / "copy.wtb");
+    const std::string original = test::ReadBytes(DataPath(kWtb));
+    const std::string written = test::ReadBytes(folder / "copy.wtb");
     ASSERT_EQ(written.size(), original.size());
     // Everything but the creation date: count, year of the games, board, type, depth, games.
     EXPECT_EQ(written.substr(4), original.substr(4));
     // Every name was found in the lists, so neither of them was touched.
-    EXPECT_EQ(testing::ReadBytes(folder / "WTHOR.JOU"),
-              testing::ReadBytes(DataPath("wthor/WTHOR.JOU")));
-    EXPECT_EQ(testing::ReadBytes(folder / "WTHOR.TRN"),
-              testing::ReadBytes(DataPath("wthor/WTHOR.TRN")));
+    EXPECT_EQ(test::ReadBytes(folder / "WTHOR.JOU"), test::ReadBytes(DataPath("wthor/WTHOR.JOU")));
+    EXPECT_EQ(test::ReadBytes(folder / "WTHOR.TRN"), test::ReadBytes(DataPath("wthor/WTHOR.TRN")));
 }
 
 TEST(Wthor, ExtendsListsFoundInAnyLetterCaseKeepingEveryNumber) {
-    const std::string jou = testing::ReadBytes(DataPath("wthor/WTHOR.JOU"));
-    const std::string trn = testing::ReadBytes(DataPath("wthor/WTHOR.TRN"));
-    const std::string original = testing::ReadBytes(DataPath(kWtb));
+    const std::string jou = test::ReadBytes(DataPath("wthor/WTHOR.JOU"));
+    const std::string trn = test::ReadBytes(DataPath("wthor/WTHOR.TRN"));
+    const std::string original = test::ReadBytes(DataPath(kWtb));
     const ReadAll list = ReadFile(DataPath("tournament-games-2025.tsv"));
     TempFolder folder;
     CopyLists(folder, "wthor.jou", "Wthor.Trn");
     const records::WriteReport report = records::WriteWthor(list.games, folder / "list.wtb");
     ASSERT_TRUE(report.ok) << report.reason;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Wthor.Trn", "list.wtb", "wthor.jou"}));
-    const std::string written = testing::ReadBytes(folder / "list.wtb");
+    const std::string written = test::ReadBytes(folder / "list.wtb");
     ASSERT_EQ(written.size(), original.size());
     // The players are all in the federation's list: each game names the same numbers.
     for (std::size_t g = 0; g < 2010; ++g) {
@@ -90,8 +88,8 @@ TEST(Wthor, ExtendsListsFoundInAnyLetterCaseKeepingEveryNumber) {
         EXPECT_EQ(written.substr(at + 8, 60), original.substr(at + 8, 60)) << "game " << g + 1;
     }
     // The events with their year are new tournament names, added after the old ones.
-    const std::string newTrn = testing::ReadBytes(folder / "Wthor.Trn");
-    EXPECT_EQ(testing::ReadBytes(folder / "wthor.jou"), jou);
+    const std::string newTrn = test::ReadBytes(folder / "Wthor.Trn");
+    EXPECT_EQ(test::ReadBytes(folder / "wthor.jou"), jou);
     ASSERT_GT(newTrn.size(), trn.size());
     EXPECT_EQ(newTrn.substr(16, trn.size() - 16), trn.substr(16));
     EXPECT_EQ(U16At(newTrn, 8), (newTrn.size() - 16) / 26);
@@ -130,7 +128,7 @@ TEST(Wthor, CutsNamesToTheirRecordsWithOneWarningPerList) {
     EXPECT_EQ(again.games[1].white, "Another Name Much L");
     EXPECT_EQ(again.games[1].event, "A Tournament Name Far Lon");
     // The same name twice is one record.
-    EXPECT_EQ(testing::ReadBytes(folder / "WTHOR.JOU").size(), 16U + 2 * 20);
+    EXPECT_EQ(test::ReadBytes(folder / "WTHOR.JOU").size(), 16U + 2 * 20);
 }
 
 TEST(Wthor, RefusesGamesItCannotHoldAndWritesNothing) {
@@ -147,7 +145,7 @@ TEST(Wthor, RefusesGamesItCannotHoldAndWritesNothing) {
 
 TEST(Wthor, LeavesABrokenListAloneAndSaysWhy) {
     TempFolder folder;
-    std::string jou = testing::ReadBytes(DataPath("wthor/WTHOR.JOU"));
+    std::string jou = test::ReadBytes(DataPath("wthor/WTHOR.JOU"));
     jou.resize(jou.size() - 7);
     WriteBytes(folder / "WTHOR.JOU", jou);
     GameRecord game;
@@ -156,9 +154,9 @@ TEST(Wthor, LeavesABrokenListAloneAndSaysWhy) {
         records::WriteWthor(std::vector<GameRecord>{game}, folder / "x.wtb");
     EXPECT_FALSE(report.ok);
     EXPECT_NE(report.reason.find("is not extended"), std::string::npos) << report.reason;
-    EXPECT_EQ(testing::ReadBytes(folder / "WTHOR.JOU"), jou);
+    EXPECT_EQ(test::ReadBytes(folder / "WTHOR.JOU"), jou);
     EXPECT_FALSE(Exists(folder / "x.wtb"));
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -10,7 +10,7 @@
 namespace velmo {
 namespace {
 
-using testing::BoardPicture;
+using test::BoardPicture;
 
 // A started game whose playable squares are set from a picture ('X' black, 'O' white, '.').
 Board BoardFrom(const std::string& picture) {
@@ -26,7 +26,7 @@ Board BoardFrom(const std::string& picture) {
     return board;
 }
 
-const std::string kStart = testing::kStartPicture;
+const std::string kStart = test::kStartPicture;
 
 std::vector<int> LegalSquares(const Board& start, Side side) {
     std::vector<int> legal;
@@ -55,7 +55,7 @@ TEST(StartPosition, SetsTheStartPositionBorderAndDirections) {
 TEST(StartPosition, AfterAGameGivesBackTheStart) {
     Board game = StartPosition();
     Side side = Side::Black;
-    for (int code : testing::SquareCodes("F5D6C3D3C4F4F6")) {
+    for (int code : test::SquareCodes("F5D6C3D3C4F4F6")) {
         ASSERT_TRUE(Play(game, Square::FromCode(code), side));
         side = Opponent(side);
     }

@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 void FakePlatform::MessageBox(const std::string& text) {
     messages.push_back(text);
@@ -25,4 +25,4 @@ SaveDialogAnswer FakePlatform::ShowSave(const std::string& filter, const std::st
     return answer;
 }
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

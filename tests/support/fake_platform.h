@@ -8,7 +8,7 @@
 
 #include "controls/platform.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 // A Platform for tests: counts beeps, records message boxes and picture loads, serves pictures
 // from memory (a path listed in `missing` fails to load), answers the save dialog from a script
@@ -48,4 +48,4 @@ private:
     std::vector<std::pair<std::string, PicturePtr>> pictures_;
 };
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

@@ -6,7 +6,7 @@
 
 #include "text/number_text.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 SheetTexts SheetFromRows(const std::vector<std::string>& rows) {
     SheetTexts texts;
@@ -96,4 +96,4 @@ std::vector<TournamentGame> ReadTournamentGames(const std::string& path) {
     return games;
 }
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

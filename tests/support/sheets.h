@@ -7,7 +7,7 @@
 #include "controls/cell_grid.h"
 #include "rules/game_state.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 using SheetTexts = std::array<std::string, 64>;
 
@@ -53,4 +53,4 @@ struct TournamentGame {
 // Reads the tab-separated game table (header line first). Empty when the file is missing.
 std::vector<TournamentGame> ReadTournamentGames(const std::string& path);
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

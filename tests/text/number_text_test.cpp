@@ -63,6 +63,8 @@ TEST(NumberTexts, WriteNumbersInTheirFourForms) {
     EXPECT_EQ(TwoDigitText(60), "60");
     EXPECT_EQ(TwoDigitText(0), "00");
     EXPECT_EQ(TwoDigitText(123), "23");
+    EXPECT_EQ(SignedNumberText(-kNumberLimit), "-999999999999999");
+    EXPECT_EQ(TwoDigitText(-5), "-5");
 }
 
 TEST(Trim, RemovesBlanksAtBothEndsOnly) {

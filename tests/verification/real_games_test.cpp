@@ -2,19 +2,10 @@
 
 #include "verification_fixture.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using RealGames = VerificationFixture;
-
-// The recorded result gives the empty squares of an unfinished board to the winner, half each on
-// a draw.
-std::pair<int, int> RecordedScore(int black, int white) {
-    const int empty = 64 - black - white;
-    if (black > white) return {black + empty, white};
-    if (white > black) return {black, white + empty};
-    return {black + empty / 2, white + empty / 2};
-}
 
 TEST_F(RealGames, EveryTournamentGameOf2024ReplaysToItsResult) {
     const auto games = ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
@@ -27,8 +18,9 @@ TEST_F(RealGames, EveryTournamentGameOf2024ReplaysToItsResult) {
         ASSERT_EQ(game.LastValidMove, moves);
         ASSERT_EQ(sequence.Text(), g.moves);
         ASSERT_EQ(game.BlackDiscs + game.WhiteDiscs, 4 + moves);
-        ASSERT_EQ(RecordedScore(game.BlackDiscs, game.WhiteDiscs),
-                  std::make_pair(g.blackScore, g.whiteScore));
+        // The recorded result gives the empty squares of an unfinished board to the winner.
+        ASSERT_EQ(ScoreWithEmpties({game.BlackDiscs, game.WhiteDiscs}),
+                  (DiscCount{g.blackScore, g.whiteScore}));
         if (moves < 60) ++withEmptySquares;
         ref.Clear();
     }
@@ -36,5 +28,26 @@ TEST_F(RealGames, EveryTournamentGameOf2024ReplaysToItsResult) {
     EXPECT_GT(withEmptySquares, 0);
 }
 
+// The pure replay of a game's moves and the window's verification of the sheet written from them
+// agree on everything the window shows and keeps.
+TEST_F(RealGames, TheReplayOfTheMovesAndTheVerificationOfTheirSheetAgree) {
+    const auto games = ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+    ASSERT_EQ(games.size(), 2833u);
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.moves);
+        std::vector<Square> moves;
+        for (int code : SquareCodes(g.moves)) moves.push_back(Square::FromCode(code));
+        const Replay replay = ReplayMoves(moves);
+        ASSERT_TRUE(Verify(SheetFromMoves(g.moves)));
+        EXPECT_EQ(game.board, replay.board);
+        EXPECT_EQ(sequence.Text(), MoveString(replay));
+        EXPECT_EQ(game.LastValidMove, replay.lastValidMove);
+        EXPECT_EQ(game.SideToMove, replay.sideToMove);
+        EXPECT_EQ((DiscCount{game.BlackDiscs, game.WhiteDiscs}), replay.discs);
+        EXPECT_EQ(text1.Text(), SummaryText(replay.lastValidMove, replay.discs));
+        ref.Clear();
+    }
+}
+
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

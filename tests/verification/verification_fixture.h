@@ -11,7 +11,7 @@
 #include "sheets.h"
 #include "verification/verification.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 
 // The controls a verification works on, with a fake platform.
 struct VerificationFixture : ::testing::Test {
@@ -41,4 +41,4 @@ struct VerificationFixture : ::testing::Test {
     }
 };
 
-}  // namespace velmo::testing
+}  // namespace velmo::test

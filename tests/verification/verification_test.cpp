@@ -3,7 +3,7 @@
 #include "verification/pictures.h"
 #include "verification_fixture.h"
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 using Verification = VerificationFixture;
@@ -213,4 +213,4 @@ TEST_F(Verification, AMissingPictureIsReportedAndEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

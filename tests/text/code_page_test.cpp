@@ -1,8 +1,8 @@
-#include "files/code_page.h"
+#include "text/code_page.h"
 
 #include <gtest/gtest.h>
 
-namespace velmo::testing {
+namespace velmo::test {
 namespace {
 
 struct ConversionCase {
@@ -58,4 +58,4 @@ TEST(ToWindows1252, EveryCharacterOfTheCodePageSurvivesTheRoundTrip) {
 }
 
 }  // namespace
-}  // namespace velmo::testing
+}  // namespace velmo::test

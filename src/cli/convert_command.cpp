@@ -1,0 +1,166 @@
+#include "cli/convert_command.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "cli/inputs.h"
+#include "cli/progress.h"
+#include "cli/report.h"
+#include "files/safe_write.h"
+#include "records/writer.h"
+
+namespace velmo::cli {
+
+namespace {
+
+void Warn(CommandContext& context, const std::string& path, const std::string& what) {
+    context.err << "velmo-cli: warning: " << path << ": " << what << '\n';
+}
+
+// One warning for a file, however many of its names were changed.
+void WarnOnce(CommandContext& context, const std::string& path,
+              const std::vector<std::string>& warnings) {
+    if (warnings.empty()) return;
+    std::string what = warnings.front();
+    if (warnings.size() > 1) what += " (and " + std::to_string(warnings.size() - 1) + " more)";
+    Warn(context, path, what);
+}
+
+bool WriteOne(CommandContext& context, const std::string& path, std::string_view bytes) {
+    const WriteOutcome outcome = WriteFileSafely(path, bytes);
+    if (!outcome.ok) context.err << "velmo-cli: " << path << ": " << outcome.reason << '\n';
+    return outcome.ok;
+}
+
+bool WriteList(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
+               CommandContext& context) {
+    std::ostringstream out;
+    if (options.to == records::Format::MoveList) {
+        records::WriteMoveList(games, out);
+    } else {
+        records::WriteGgf(games, out);
+    }
+    if (options.output.empty() || options.output == "-") {
+        context.out << out.str();
+        return true;
+    }
+    return WriteOne(context, options.output, out.str());
+}
+
+bool WriteWthorFile(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
+                    CommandContext& context) {
+    const records::WriteReport report = records::WriteWthor(games, options.output);
+    if (!report.ok) {
+        context.err << "velmo-cli: " << options.output << ": " << report.reason << '\n';
+        return false;
+    }
+    WarnOnce(context, options.output, report.warnings);
+    return true;
+}
+
+// One file a game, named as the window proposes; a name met again in the same run gets " (2)",
+// " (3)" … so no game overwrites another. A file of that name already in the folder is replaced,
+// so converting again gives the same folder.
+bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
+                 CommandContext& context) {
+    std::error_code error;
+    std::filesystem::create_directories(options.output, error);
+    if (error) {
+        context.err << "velmo-cli: " << options.output << ": " << error.message() << '\n';
+        return false;
+    }
+    std::set<std::string> used;
+    for (const records::GameRecord& game : games) {
+        const std::string base = records::RecordFileName(game);
+        std::string name = base + ".txt";
+        for (int k = 2; used.count(name) > 0; ++k) name = base + " (" + std::to_string(k) + ").txt";
+        used.insert(name);
+        const std::string path = (std::filesystem::path(options.output) / name).string();
+        if (options.to == records::Format::Text) {
+            if (!WriteOne(context, path, records::TextBytes(game))) return false;
+        } else {
+            const CodePageText bytes = records::IsaacBytes(game);
+            if (!WriteOne(context, path, bytes.bytes)) return false;
+            if (bytes.replaced) {
+                Warn(context, path, "characters outside Windows-1252 were written as \"?\"");
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunConvert(const ConvertOptions& options, CommandContext& context) {
+    const bool toFolder =
+        options.to == records::Format::Text || options.to == records::Format::Isaac;
+    if ((toFolder || options.to == records::Format::Wthor) && options.output.empty()) {
+        context.err << "velmo-cli: convert --to " << records::FormatName(options.to) << " needs -o "
+                    << (toFolder ? "FOLDER" : "FILE.wtb") << '\n';
+        return kUnreadable;
+    }
+
+    std::vector<records::GameRecord> games;
+    bool unreadable = false;
+    bool skipped = false;
+    {
+        Progress progress(context.err, context.progress);
+        for (const std::string& file : options.files) {
+            const records::GameSinks sinks{[&](records::GameRecord&& game) {
+                                               progress.Game(file);
+                                               games.push_back(std::move(game));
+                                           },
+                                           [&](records::ReadProblem&& problem) {
+                                               skipped = true;
+                                               PrintReadProblem(context.err, file, problem);
+                                           }};
+            if (!ReadInput(file, sinks, context.err)) unreadable = true;
+        }
+    }
+    if (unreadable) {
+        context.err << "velmo-cli: nothing written\n";
+        return kUnreadable;
+    }
+
+    bool written = false;
+    switch (options.to) {
+        case records::Format::MoveList:
+        case records::Format::Ggf:
+            written = WriteList(options, games, context);
+            break;
+        case records::Format::Wthor:
+            written = WriteWthorFile(options, games, context);
+            break;
+        case records::Format::Text:
+        case records::Format::Isaac:
+            written = WriteSheets(options, games, context);
+            break;
+    }
+    if (!written) return kUnreadable;
+    return skipped ? kSomeNotSound : kAllSound;
+}
+
+void AddConvertCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<ConvertOptions>();
+    CLI::App* convert = app.add_subcommand("convert", "Write the games of the files in one format");
+    const std::map<std::string, records::Format> formats = {{"moves", records::Format::MoveList},
+                                                            {"ggf", records::Format::Ggf},
+                                                            {"wthor", records::Format::Wthor},
+                                                            {"text", records::Format::Text},
+                                                            {"isaac", records::Format::Isaac}};
+    convert->add_option("--to", options->to, "moves, ggf, wthor, text or isaac")
+        ->required()
+        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    convert->add_option("-o,--output", options->output,
+                        "The file to write (moves, ggf: standard output without it; wthor: the "
+                        ".wtb), or the folder (text, isaac)");
+    convert->add_option("FILE", options->files, "Files of games in any format; - is standard input")
+        ->required();
+    convert->callback([options, &context] { context.status = RunConvert(*options, context); });
+}
+
+}  // namespace velmo::cli

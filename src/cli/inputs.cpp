@@ -1,0 +1,13 @@
+#include "cli/inputs.h"
+
+namespace velmo::cli {
+
+bool ReadInput(const std::string& path, const records::GameSinks& sinks, std::ostream& err) {
+    const records::ReadOutcome outcome = records::ReadGames(path, sinks);
+    if (outcome) return true;
+    err << "velmo-cli: " << (path == "-" ? "standard input" : path) << ": " << outcome.error
+        << '\n';
+    return false;
+}
+
+}  // namespace velmo::cli

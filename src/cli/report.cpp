@@ -1,0 +1,66 @@
+#include "cli/report.h"
+
+namespace velmo::cli {
+
+std::string Location(const std::string& file, int line, int column, int game) {
+    std::string text = file;
+    if (line > 0) {
+        text += ':' + std::to_string(line);
+        if (column > 0) text += ':' + std::to_string(column);
+    } else if (game > 0) {
+        text += ": game " + std::to_string(game);
+    }
+    return text;
+}
+
+void PrintProblems(std::ostream& out, const std::string& file, const records::GameRecord& game,
+                   const GameCheck& check) {
+    if (check.problems.empty()) return;
+    const std::string where = Location(file, game.line, 0, game.index);
+    for (const Problem& problem : check.problems) out << where << ": " << problem.message << '\n';
+}
+
+void PrintReadProblem(std::ostream& out, const std::string& file,
+                      const records::ReadProblem& problem) {
+    const std::string& name = problem.file.empty() ? file : problem.file;
+    out << Location(name, problem.line, problem.column, problem.game) << ": " << problem.message
+        << '\n';
+}
+
+nlohmann::json ProblemJson(const Problem& problem) {
+    nlohmann::json json = {{"kind", KindName(problem.kind)}};
+    json["number"] = problem.number > 0 ? nlohmann::json(problem.number) : nlohmann::json();
+    json["square"] =
+        problem.square.IsSquare() ? nlohmann::json(problem.square.Name()) : nlohmann::json();
+    json["message"] = problem.message;
+    return json;
+}
+
+nlohmann::json GameJson(const std::string& file, const records::GameRecord& game,
+                        const GameCheck& check) {
+    nlohmann::json json = {{"file", file}, {"game", game.index}};
+    if (game.line > 0) json["line"] = game.line;
+    json["sound"] = check.Sound();
+    json["summary"] = check.Summary();
+    json["moves"] = check.Moves();
+    if (check.result) json["result"] = ScoreText(*check.result);
+    nlohmann::json problems = nlohmann::json::array();
+    for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
+    json["problems"] = std::move(problems);
+    return json;
+}
+
+nlohmann::json ReadProblemJson(const std::string& file, const records::ReadProblem& problem) {
+    nlohmann::json json = {{"file", problem.file.empty() ? file : problem.file},
+                           {"game", problem.game}};
+    if (problem.line > 0) json["line"] = problem.line;
+    json["sound"] = false;
+    nlohmann::json entry = {{"kind", "syntax"}, {"number", nullptr}, {"square", nullptr}};
+    entry["message"] = problem.column > 0
+                           ? "column " + std::to_string(problem.column) + ": " + problem.message
+                           : problem.message;
+    json["problems"] = nlohmann::json::array({entry});
+    return json;
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,119 @@
+// The batch path's bit board against the window's rules: on every real game of 2024 and on
+// random games with passes, every square for both sides, and whole replays field for field.
+#include "rules/bit_board.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "rules/batch_replay.h"
+#include "sheets.h"
+
+namespace velmo {
+namespace {
+
+// Every square for both sides: the same legality, the same board after the move.
+void ExpectSameRules(const Board& board) {
+    const BitBoard bits = BitBoard::Of(board);
+    ASSERT_EQ(bits.ToBoard(), board);
+    for (Side side : {Side::Black, Side::White}) {
+        ASSERT_EQ(bits.HasLegalMove(side), HasLegalMove(board, side));
+        for (int cell = 0; cell < 64; ++cell) {
+            const Square square = Square::OfCell(cell);
+            Board played = board;
+            BitBoard playedBits = bits;
+            ASSERT_EQ(playedBits.Play(square, side), Play(played, square, side))
+                << square.Name() << " for " << SideName(side);
+            ASSERT_EQ(playedBits.ToBoard(), played) << square.Name() << " for " << SideName(side);
+            ASSERT_EQ(((bits.LegalMoves(side) >> cell) & 1U) != 0, IsLegal(board, square, side));
+        }
+    }
+}
+
+void ExpectSameReplay(const Replay& fast, const Replay& slow) {
+    EXPECT_EQ(fast.moves, slow.moves);
+    EXPECT_EQ(fast.cells, slow.cells);
+    EXPECT_EQ(fast.lastValidMove, slow.lastValidMove);
+    EXPECT_EQ(fast.stop, slow.stop);
+    EXPECT_EQ(fast.stopNumber, slow.stopNumber);
+    EXPECT_EQ(fast.sideToMove, slow.sideToMove);
+    EXPECT_EQ(fast.passedBefore, slow.passedBefore);
+    EXPECT_EQ(fast.board, slow.board);
+    EXPECT_EQ(fast.discs, slow.discs);
+    EXPECT_EQ(fast.gameOver, slow.gameOver);
+}
+
+std::vector<Square> Squares(const std::string& moves) {
+    std::vector<Square> squares;
+    for (int code : test::SquareCodes(moves)) squares.push_back(Square::FromCode(code));
+    return squares;
+}
+
+TEST(BitBoard, AgreesWithTheRulesAtEveryPositionOfEveryRealGame) {
+    const auto games =
+        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+    ASSERT_EQ(games.size(), 2833U);
+    for (const auto& game : games) {
+        const std::vector<Square> moves = Squares(game.moves);
+        const Replay replay = ReplayMoves(moves);
+        ASSERT_EQ(replay.lastValidMove, static_cast<int>(moves.size()));
+        // Whole replays, and a prefix cut at every tenth move to meet unfinished games.
+        ExpectSameReplay(ReplayMovesBatch(moves), replay);
+        for (std::size_t cut = 0; cut < moves.size(); cut += 10) {
+            const std::span<const Square> prefix(moves.data(), cut);
+            ExpectSameReplay(ReplayMovesBatch(prefix), ReplayMoves(prefix));
+        }
+    }
+    // Every square for both sides at every position of a sample of the games.
+    for (std::size_t g = 0; g < games.size(); g += 97) {
+        Board board = StartPosition();
+        Side side = Side::Black;
+        for (Square square : Squares(games[g].moves)) {
+            ExpectSameRules(board);
+            if (!Play(board, square, side))
+                ASSERT_TRUE(Play(board, square, Opponent(side)));
+            else
+                side = Opponent(side);
+        }
+        ExpectSameRules(board);
+    }
+}
+
+TEST(BitBoard, AgreesWithTheRulesInRandomGamesWithPasses) {
+    std::mt19937 random(20261222);
+    for (int g = 0; g < 200; ++g) {
+        Board board = StartPosition();
+        Side side = Side::Black;
+        std::vector<Square> played;
+        for (;;) {
+            ExpectSameRules(board);
+            std::vector<Square> moves = LegalMoves(board, side);
+            if (moves.empty()) {
+                side = Opponent(side);
+                moves = LegalMoves(board, side);
+                if (moves.empty()) break;
+            }
+            const Square square = moves[random() % moves.size()];
+            Play(board, square, side);
+            played.push_back(square);
+            side = Opponent(side);
+        }
+        ExpectSameReplay(ReplayMovesBatch(played), ReplayMoves(played));
+    }
+}
+
+TEST(BatchReplay, StopsWhereTheRulesStop) {
+    // An occupied square, a move no side can play, a hole in the list, and more than 60 moves.
+    const std::vector<std::vector<Square>> cases = {
+        Squares("F5D6C3D3C4F4F5"),
+        Squares("F5D6A1"),
+        {Square::FromCode(65), Square{}, Square::FromCode(43)},
+        std::vector<Square>(61, Square::FromCode(65)),
+        {},
+    };
+    for (const auto& moves : cases) ExpectSameReplay(ReplayMovesBatch(moves), ReplayMoves(moves));
+}
+
+}  // namespace
+}  // namespace velmo
