@@ -24,8 +24,9 @@ struct IsaacHeading {
     std::string white;
 };
 
-// The "Isaac" file: the three heading lines, then the framed diagram of the sheet's current
-// cell texts, the centre squares always showing the starting discs.
+// The "Isaac" file: the three heading lines, each run of control characters in them written as
+// one blank, then the framed diagram of the sheet's current cell texts, each in its
+// two-character field where it fits, the centre squares always showing the starting discs.
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref);
 
 }  // namespace velmo

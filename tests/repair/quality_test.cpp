@@ -72,7 +72,8 @@ TEST_P(Quality, PlayedGameRanksHigh) {
             const test::Slip slip =
                 test::kAllSlips[std::uniform_int_distribution<int>(0, 6)(random)];
             if (!test::InjectSlip(sheet, slip, random)) continue;
-            kinds += (kinds.empty() ? "" : "+") + std::string(test::SlipName(slip));
+            if (!kinds.empty()) kinds += '+';
+            kinds += test::SlipName(slip);
             ++s;
         }
         const DiscCount result{game.blackScore, game.whiteScore};
