@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
