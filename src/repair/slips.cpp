@@ -72,10 +72,11 @@ std::pair<int, int> RangeOnSheet(const Values& values, int low, int high) {
     return {lo, hi};
 }
 
-std::string RangeText(std::pair<int, int> range) {
+// "48 to 61 go", "61 goes".
+std::string RangeText(std::pair<int, int> range, const char* verb) {
     if (range.first == 0) return {};
-    if (range.first == range.second) return N(range.first);
-    return N(range.first) + " to " + N(range.second);
+    if (range.first == range.second) return N(range.first) + " " + verb + "es";
+    return N(range.first) + " to " + N(range.second) + " " + verb;
 }
 
 }  // namespace
@@ -289,22 +290,22 @@ Edit DescribeAndApply(Values& values, const SlipRepair& r, const SheetNumbers& o
             edit.text = "read " + N(at(r.a)) + " on " + On(r.a) + " as " + N(r.value);
             break;
         case Edit::Kind::Skipped: {
-            const std::string range = RangeText(RangeOnSheet(before, r.value + 1, kListed));
-            edit.text = N(r.value) + " was skipped: " + range + " go down by one";
+            const std::string range = RangeText(RangeOnSheet(before, r.value + 1, kListed), "go");
+            edit.text = N(r.value) + " was skipped: " + range + " down by one";
             break;
         }
         case Edit::Kind::Twice: {
             const int k = at(r.a);
-            const std::string range = RangeText(RangeOnSheet(before, k + 1, kMaxMove));
+            const std::string range = RangeText(RangeOnSheet(before, k + 1, kMaxMove), "go");
             edit.text =
                 N(k) + " is written twice: " + N(k) + " on " + On(r.a) + " becomes " + N(k + 1);
-            if (!range.empty()) edit.text += ", and " + range + " go up by one";
+            if (!range.empty()) edit.text += ", and " + range + " up by one";
             break;
         }
         case Edit::Kind::Missing: {
-            const std::string range = RangeText(RangeOnSheet(before, r.value, kMaxMove));
+            const std::string range = RangeText(RangeOnSheet(before, r.value, kMaxMove), "go");
             edit.text = "move " + N(r.value) + " was not written: " + N(r.value) + " on " + On(r.b);
-            if (!range.empty()) edit.text += ", and " + range + " go up by one";
+            if (!range.empty()) edit.text += ", and " + range + " up by one";
             break;
         }
         case Edit::Kind::Stray:

@@ -52,7 +52,8 @@ class Quality : public ::testing::TestWithParam<QualityCase> {};
 
 TEST_P(Quality, PlayedGameRanksHigh) {
     const QualityCase& c = GetParam();
-    static const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+    static const auto games =
+        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_GT(games.size(), 2000U);
     int sample = kSanitized ? c.sample / 5 : c.sample;
     if (const char* s = std::getenv("VELMO_QUALITY_SAMPLE")) sample = std::atoi(s);
@@ -63,11 +64,13 @@ TEST_P(Quality, PlayedGameRanksHigh) {
     int hits = 0;
     int budgetRanOut = 0;
     for (int tries = 0; sheets < sample && tries < 20 * sample; ++tries) {
-        const auto& game = games[std::uniform_int_distribution<std::size_t>(0, games.size() - 1)(random)];
+        const auto& game =
+            games[std::uniform_int_distribution<std::size_t>(0, games.size() - 1)(random)];
         SheetNumbers sheet = test::GameSheet(game.moves);
         std::string kinds;
         for (int s = 0; s < c.slips;) {
-            const test::Slip slip = test::kAllSlips[std::uniform_int_distribution<int>(0, 6)(random)];
+            const test::Slip slip =
+                test::kAllSlips[std::uniform_int_distribution<int>(0, 6)(random)];
             if (!test::InjectSlip(sheet, slip, random)) continue;
             if (!kinds.empty()) kinds += '+';
             kinds += test::SlipName(slip);
@@ -93,7 +96,8 @@ TEST_P(Quality, PlayedGameRanksHigh) {
             std::cout << "missed " << kinds << " in " << game.moves << "\n";
             for (const auto& f : Diagnose(sheet, paper)) std::cout << "  | " << f.message << "\n";
             for (const auto& s : found.suggestions) {
-                std::cout << "  " << s.summary << (s.matchesResult.value_or(true) ? "" : " (not the result)") << ":";
+                std::cout << "  " << s.summary
+                          << (s.matchesResult.value_or(true) ? "" : " (not the result)") << ":";
                 for (const auto& e : s.edits) std::cout << " " << e.text << ";";
                 std::cout << "\n";
             }
@@ -104,8 +108,9 @@ TEST_P(Quality, PlayedGameRanksHigh) {
     }
     ASSERT_GT(sheets, sample / 2);
     const double rate = static_cast<double>(hits) / sheets;
-    std::cout << c.name << ": " << hits << " of " << sheets << " (" << std::fixed << std::setprecision(1)
-              << 100 * rate << " %), budget ran out " << budgetRanOut << "\n";
+    std::cout << c.name << ": " << hits << " of " << sheets << " (" << std::fixed
+              << std::setprecision(1) << 100 * rate << " %), budget ran out " << budgetRanOut
+              << "\n";
     for (const auto& [kind, k] : byKind) {
         std::cout << "  " << kind << ": " << k.first << " of " << k.second << " ("
                   << 100.0 * k.first / k.second << " %)\n";
@@ -114,7 +119,9 @@ TEST_P(Quality, PlayedGameRanksHigh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Repair, Quality, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<QualityCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velmo::repair

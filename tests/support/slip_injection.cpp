@@ -32,9 +32,13 @@ Numbers Index(const SheetNumbers& sheet) {
 int NumberedCell(const SheetNumbers& sheet, std::mt19937& random) {
     std::vector<int> cells;
     for (int c = 0; c < 64; ++c) {
-        if (sheet[static_cast<std::size_t>(c)] >= 1 && sheet[static_cast<std::size_t>(c)] <= kMaxMove) cells.push_back(c);
+        if (sheet[static_cast<std::size_t>(c)] >= 1 &&
+            sheet[static_cast<std::size_t>(c)] <= kMaxMove)
+            cells.push_back(c);
     }
-    return cells.empty() ? -1 : cells[static_cast<std::size_t>(Pick(random, 0, static_cast<int>(cells.size()) - 1))];
+    return cells.empty() ? -1
+                         : cells[static_cast<std::size_t>(
+                               Pick(random, 0, static_cast<int>(cells.size()) - 1))];
 }
 
 void Shift(SheetNumbers& sheet, std::int64_t from, int by) {
@@ -49,13 +53,20 @@ constexpr const char* kMisread[10] = {"689", "7", "7", "8", "9", "6", "0895", "1
 
 const char* SlipName(Slip slip) {
     switch (slip) {
-        case Slip::Swap: return "swap";
-        case Slip::Neighbour: return "neighbour";
-        case Slip::Digit: return "digit";
-        case Slip::Skipped: return "skipped";
-        case Slip::Twice: return "twice";
-        case Slip::Missing: return "missing";
-        case Slip::Stray: return "stray";
+        case Slip::Swap:
+            return "swap";
+        case Slip::Neighbour:
+            return "neighbour";
+        case Slip::Digit:
+            return "digit";
+        case Slip::Skipped:
+            return "skipped";
+        case Slip::Twice:
+            return "twice";
+        case Slip::Missing:
+            return "missing";
+        case Slip::Stray:
+            return "stray";
     }
     return "?";
 }
@@ -64,7 +75,8 @@ SheetNumbers GameSheet(const std::string& moves) {
     SheetNumbers sheet{};
     for (std::size_t i = 0; i + 1 < moves.size() && i / 2 < kMaxMove; i += 2) {
         const auto square = Square::FromName(moves.substr(i, 2));
-        if (square) sheet[static_cast<std::size_t>(square->Cell())] = static_cast<std::int64_t>(i / 2 + 1);
+        if (square)
+            sheet[static_cast<std::size_t>(square->Cell())] = static_cast<std::int64_t>(i / 2 + 1);
     }
     return sheet;
 }
@@ -78,9 +90,11 @@ bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
             const int apart = roll < 7 ? 1 : roll < 9 ? 2 : 3;
             const int a = NumberedCell(sheet, random);
             if (a < 0) return false;
-            const auto& others = n.cells[static_cast<std::size_t>(sheet[static_cast<std::size_t>(a)] + apart)];
+            const auto& others =
+                n.cells[static_cast<std::size_t>(sheet[static_cast<std::size_t>(a)] + apart)];
             if (others.empty()) return false;
-            std::swap(sheet[static_cast<std::size_t>(a)], sheet[static_cast<std::size_t>(others.front())]);
+            std::swap(sheet[static_cast<std::size_t>(a)],
+                      sheet[static_cast<std::size_t>(others.front())]);
             return true;
         }
         case Slip::Neighbour: {
@@ -91,12 +105,15 @@ bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
                 for (int dc = -1; dc <= 1; ++dc) {
                     const int r = a / 8 + dr;
                     const int c = a % 8 + dc;
-                    if (r < 0 || r > 7 || c < 0 || c > 7 || sheet[static_cast<std::size_t>(8 * r + c)] > 0) continue;
+                    if (r < 0 || r > 7 || c < 0 || c > 7 ||
+                        sheet[static_cast<std::size_t>(8 * r + c)] > 0)
+                        continue;
                     empty.push_back(8 * r + c);
                 }
             }
             if (empty.empty()) return false;
-            const int b = empty[static_cast<std::size_t>(Pick(random, 0, static_cast<int>(empty.size()) - 1))];
+            const int b = empty[static_cast<std::size_t>(
+                Pick(random, 0, static_cast<int>(empty.size()) - 1))];
             sheet[static_cast<std::size_t>(b)] = sheet[static_cast<std::size_t>(a)];
             sheet[static_cast<std::size_t>(a)] = 0;
             return true;
@@ -105,9 +122,11 @@ bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
             const int a = NumberedCell(sheet, random);
             if (a < 0) return false;
             std::string digits = std::to_string(sheet[static_cast<std::size_t>(a)]);
-            const auto at = static_cast<std::size_t>(Pick(random, 0, static_cast<int>(digits.size()) - 1));
+            const auto at =
+                static_cast<std::size_t>(Pick(random, 0, static_cast<int>(digits.size()) - 1));
             const std::string others = kMisread[digits[at] - '0'];
-            digits[at] = others[static_cast<std::size_t>(Pick(random, 0, static_cast<int>(others.size()) - 1))];
+            digits[at] = others[static_cast<std::size_t>(
+                Pick(random, 0, static_cast<int>(others.size()) - 1))];
             sheet[static_cast<std::size_t>(a)] = std::stoll(digits);
             return true;
         }
@@ -128,7 +147,8 @@ bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
         case Slip::Missing: {
             if (n.highest < 1) return false;
             const int k = Pick(random, 1, n.highest);
-            for (const int c : n.cells[static_cast<std::size_t>(k)]) sheet[static_cast<std::size_t>(c)] = 0;
+            for (const int c : n.cells[static_cast<std::size_t>(k)])
+                sheet[static_cast<std::size_t>(c)] = 0;
             Shift(sheet, k + 1, -1);
             return true;
         }
@@ -138,7 +158,8 @@ bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
                 if (sheet[static_cast<std::size_t>(c)] <= 0) empty.push_back(c);
             }
             if (empty.empty()) return false;
-            const int c = empty[static_cast<std::size_t>(Pick(random, 0, static_cast<int>(empty.size()) - 1))];
+            const int c = empty[static_cast<std::size_t>(
+                Pick(random, 0, static_cast<int>(empty.size()) - 1))];
             sheet[static_cast<std::size_t>(c)] = Pick(random, 1, kListedNumbers);
             return true;
         }
