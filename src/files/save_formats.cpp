@@ -82,6 +82,12 @@ std::string TextFileBytes(const GameState& game) {
 }
 
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref) {
+    std::array<std::string, 64> cells;
+    for (int i = 0; i < 64; ++i) cells[static_cast<std::size_t>(i)] = Ref.TextArray(i);
+    return IsaacFileBytes(heading, cells);
+}
+
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells) {
     static const std::string top = FrameLine(kTopLeft, kTopJunction, kTopRight);
     static const std::string separator = FrameLine(kLeftJunction, kCross, kRightJunction);
     static const std::string afterText = std::string(" ") + kVertical + ' ';
@@ -98,7 +104,7 @@ CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref) {
             if (const char* centre = CentreCell(r, c)) {
                 out.bytes += centre;
             } else {
-                AppendCell(out, Ref.TextArray(8 * r + c));
+                AppendCell(out, cells[static_cast<std::size_t>(8 * r + c)]);
                 out.bytes += afterText;
             }
         }
