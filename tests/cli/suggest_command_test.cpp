@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "cli/inputs.h"
 #include "sheets.h"
 #include "slip_injection.h"
 
@@ -113,6 +114,35 @@ TEST(SuggestCommand, AnUnreadableResultIsSaidAndTheSearchGoesOn) {
               "velmo-cli: --result: Cannot read the result \"33:31\": write Black's discs, a dash "
               "and White's "
               "discs, such as 33-31; searching without it");
+}
+
+TEST(SuggestCommand, RepairsAnIsaacFile) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandContext context{out, err};
+    SuggestOptions options;
+    options.json = true;
+    options.result = "33-31";
+    options.file = VELMO_TEST_DATA_DIR "/swapped-isaac.txt";
+    EXPECT_EQ(RunSuggest(options, context), kSomeNotSound);
+    EXPECT_EQ(err.str(), "");
+    const nlohmann::json json = nlohmann::json::parse(out.str());
+    EXPECT_EQ(json["problems"][0]["message"], "move 45 G7: Black has no disc to turn there");
+    ASSERT_FALSE(json["suggestions"].empty());
+    EXPECT_EQ(json["suggestions"][0]["edits"][0]["text"], "swap 39 on D1 and 40 on C1");
+    EXPECT_EQ(json["suggestions"][0]["moves"], kGame);
+    EXPECT_EQ(json["suggestions"][0]["matches_result"], true);
+}
+
+TEST(SuggestCommand, AnUnreadableFileIsStatusTwo) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandContext context{out, err};
+    SuggestOptions options;
+    options.file = VELMO_TEST_DATA_DIR "/no such file.txt";
+    EXPECT_EQ(RunSuggest(options, context), kUnreadable);
+    EXPECT_NE(err.str().find("no such file.txt"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
