@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "sheets.h"
+#include "window/form.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_platform.h"
 

@@ -1,5 +1,6 @@
 #include "verification/pictures.h"
 
+#include "controls/platform.h"
 namespace velmo {
 
 std::string PicturePath(const std::string& directory, const char* name) {

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "controls/picture.h"
-#include "controls/platform.h"
 
 namespace velmo {
+
+class Platform;
 
 // The three cell pictures, beside the program.
 inline constexpr const char* kEmptySquarePicture = "bitmaps/verde.bmp";

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/cell_grid.h"
 #include "window/qt/key_codes.h"
 #include "window/qt/layout.h"
 #include "window/qt/qt_picture.h"

@@ -4,10 +4,14 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "controls/cell_grid.h"
 #include "window/qt/grid_geometry.h"
 
 class QPainter;
+
+namespace velmo {
+class CellGrid;
+struct Cell;
+}  // namespace velmo
 
 namespace velmo::qt {
 

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "window/form.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/layout.h"
 #include "window/qt/line_edit_box.h"

@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "controls/platform.h"
-#include "window/form.h"
-
 class QAction;
 class QLineEdit;
 class QPushButton;
+
+namespace velmo {
+class Form;
+class Platform;
+}  // namespace velmo
 
 namespace velmo::qt {
 
