@@ -27,9 +27,18 @@ public:
     // and the program was ended; the window must then not be shown.
     bool Load();
 
+    // Opens the first game of a file (given on the command line or dropped on the window).
+    // False when a picture was missing and the program was ended.
+    bool OpenFile(const QString& path);
+
     Form& form() { return *form_; }
     GridWidget& ref() { return *ref_; }
     GridWidget& numeri() { return *numeri_; }
+
+protected:
+    // A local file dragged over the window may be dropped; the first one dropped is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenu();
