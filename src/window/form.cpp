@@ -40,7 +40,12 @@ Form::Form(Platform& platform, FormTextBoxes boxes)
     ref_.onEnterCell = [this] { Ref_EnterCell(); };
 }
 
-bool Form::Verify() { return VerificaReferto(game_, Sheet()); }
+bool Form::Verify() {
+    if (!VerificaReferto(game_, Sheet())) return false;
+    ++verifications_;
+    if (onVerified) onVerified();
+    return true;
+}
 
 bool Form::Form_Load() {
     ref_.SetHeight(kRefSize);

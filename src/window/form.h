@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,10 @@ public:
     GameState& Game() { return game_; }
     Platform& platform() { return platform_; }
 
+    // How many verifications ran so far, and a call after each one, whatever started it.
+    int VerificationCount() const { return verifications_; }
+    std::function<void()> onVerified;
+
 private:
     bool Verify();
     SheetControls Sheet() { return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_}; }
@@ -91,6 +96,7 @@ private:
     CellGrid numeri_{16, 4};
     FormTextBoxes boxes_;
     GameState game_;
+    int verifications_ = 0;
 };
 
 }  // namespace velmo

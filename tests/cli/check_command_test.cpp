@@ -1,7 +1,6 @@
 // velmo-cli check on real files and on broken ones: the problem lines, the summary, the JSON
 // objects and the exit status.
 #include <nlohmann/json.hpp>
-#include <set>
 
 #include "cli_fixture.h"
 #include "records/writer.h"
@@ -63,10 +62,10 @@ TEST_F(CliTest, CheckASheetWithAGapAndANumberWrittenTwice) {
     const std::string file = Write("sheet.txt", records::IsaacBytes(game).bytes);
     const Outcome run = Check({file});
     const std::vector<std::string> lines = Lines(run.out);
+    // A sheet's problems stand at its first line.
     ASSERT_EQ(lines.size(), 3U) << run.out;
-    EXPECT_EQ(lines[0].rfind(file + ":", 0), 0U);
-    EXPECT_NE(lines[0].find(": move 7 missing"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find(": 8 written on A8 and H8"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[0], file + ":1: move 7 missing");
+    EXPECT_EQ(lines[1], file + ":1: 8 written on A8 and H8");
     EXPECT_EQ(lines[2], "1 game in 1 file: 0 sound, 1 not sound");
     EXPECT_EQ(run.status, 1);
 }
@@ -78,7 +77,7 @@ TEST_F(CliTest, CheckALineThatCannotBeReadIsAProblemAndTheRestIsChecked) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2U) << run.out;
     // FILE:LINE:COLUMN: the reader's words.
-    EXPECT_EQ(lines[0].rfind(file + ":2:5: ", 0), 0U) << lines[0];
+    EXPECT_EQ(lines[0], file + ":2:5: not a move: \"Z9\"");
     EXPECT_EQ(lines[1], "2 games in 1 file: 1 sound, 1 not sound");
     EXPECT_EQ(run.status, 1);
 }
@@ -132,9 +131,21 @@ TEST_F(CliTest, CheckJsonOneObjectPerGameWithItsKeys) {
     EXPECT_EQ(syntax["sound"], false);
     ASSERT_EQ(syntax["problems"].size(), 1U);
     EXPECT_EQ(syntax["problems"][0]["kind"], "syntax");
-    std::set<std::string> keys;
-    for (const auto& [key, value] : syntax["problems"][0].items()) keys.insert(key);
-    EXPECT_EQ(keys, (std::set<std::string>{"kind", "number", "square", "message"}));
+    EXPECT_EQ(syntax["problems"][0]["message"], "column 5: not a move: \"Z9\"");
+
+    // The keys in the order a reader looks for them.
+    const auto KeysOf = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> keys;
+        for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+        return keys;
+    };
+    const auto soundObject = nlohmann::ordered_json::parse(lines[0]);
+    EXPECT_EQ(KeysOf(soundObject),
+              (std::vector<std::string>{"file", "game", "line", "sound", "summary", "moves",
+                                        "result", "problems"}));
+    const auto illegalObject = nlohmann::ordered_json::parse(lines[1]);
+    EXPECT_EQ(KeysOf(illegalObject["problems"][0]),
+              (std::vector<std::string>{"kind", "number", "square", "message"}));
 }
 
 TEST_F(CliTest, CheckJsonOfABinaryFileHasNoLine) {

@@ -92,7 +92,7 @@ TEST_F(OpenGame, TheFirstGameOfAMoveListWithItsNames) {
 TEST_F(OpenGame, AnIsaacFileSavedByTheWindowOpensAsItWasSaved) {
     // " 7" is how a renumbered cell stands; the file gives it back as it was.
     const SheetTexts sheet = SheetFromRows(
-        {"", "", ".. .. 03 04", ".. .. 05 .. .. 06", ".. .. .. .. .. 01", ".. .. .. 02 .. .. _7"});
+        {"", "", ".. .. 03 04", ".. .. 05 .. .. 06", ".. .. .. .. .. 01", ".. .. .. 02 .. _7"});
     WriteSheet(form.Ref(), sheet);
     const std::string path = (folder / "isaac.txt").string();
     ASSERT_TRUE(SaveAsIsaac({"Rome 2024 round 3", "Ann Lee", "Bob Roy"}, form.Ref(), path).ok);

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "form_driver.h"
+#include "window/undoable_form.h"
+
+namespace velmo::test {
+namespace {
+
+// A loaded form driven through its undoable actions, as the window drives it.
+struct UndoForm : LoadedForm {
+    UndoableForm undoable{form};
+    int historyChanges = 0;
+
+    explicit UndoForm(const std::vector<std::string>& before = {}) : LoadedForm(before) {
+        undoable.onHistoryChanged = [this] { ++historyChanges; };
+    }
+
+    void Keys(const std::string& keys, bool keypad = false) {
+        for (const Step& step : Steps(keys, keypad)) {
+            if (step.row >= 0) {
+                form.Ref().SetRow(step.row);
+                form.Ref().SetCol(step.col);
+            } else {
+                undoable.KeyUp(step.key, 0);
+            }
+        }
+    }
+
+    void RightClick(const std::string& square, std::int16_t shift = 0) {
+        const auto [row, col] = Square(square);
+        undoable.MouseUp(2, shift, 500.0f * static_cast<float>(col) + 250.0f,
+                         500.0f * static_cast<float>(row) + 250.0f);
+    }
+
+    int UndoAll() {
+        int steps = 0;
+        while (undoable.CanUndo()) {
+            undoable.Undo();
+            ++steps;
+        }
+        return steps;
+    }
+
+    int RedoAll() {
+        int steps = 0;
+        while (undoable.CanRedo()) {
+            undoable.Redo();
+            ++steps;
+        }
+        return steps;
+    }
+
+    std::string Summary() { return form.Text1().Text(); }
+};
+
+struct KeyStepsCase {
+    const char* name;
+    std::vector<std::string> before;
+    const char* start;
+    const char* keys;
+    bool keypad;
+    int steps;
+};
+
+class KeySteps : public ::testing::TestWithParam<KeyStepsCase> {};
+
+// Every sequence undone step by step gives back the sheet, the move list and the cell it
+// started from; redone, the sheet it ended with.
+TEST_P(KeySteps, OneStepPerNumberAndBackToTheStart) {
+    const KeyStepsCase& c = GetParam();
+    UndoForm w(c.before);
+    w.MoveTo(c.start);
+    const SheetTexts sheetBefore = ReadSheet(w.form.Ref());
+    const std::vector<std::string> listBefore = ListEntries(w.form.Numeri());
+    w.Keys(c.keys, c.keypad);
+    const SheetTexts sheetAfter = ReadSheet(w.form.Ref());
+    const std::vector<std::string> listAfter = ListEntries(w.form.Numeri());
+    const std::string currentAfter = w.Current();
+
+    EXPECT_EQ(w.UndoAll(), c.steps);
+    EXPECT_EQ(Shown(w.form.Ref()), PictureOfTexts(sheetBefore));
+    EXPECT_EQ(ListEntries(w.form.Numeri()), listBefore);
+    if (c.steps > 0) {
+        EXPECT_EQ(w.Current(), c.start);
+    }
+    EXPECT_EQ(UnderlinedCells(w.form.Ref()), std::vector<std::string>{w.Current()});
+
+    EXPECT_EQ(w.RedoAll(), c.steps);
+    EXPECT_EQ(Shown(w.form.Ref()), PictureOfTexts(sheetAfter));
+    EXPECT_EQ(ListEntries(w.form.Numeri()), listAfter);
+    if (c.steps > 0) {
+        EXPECT_EQ(w.Current(), currentAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Undo, KeySteps,
+    ::testing::Values(
+        KeyStepsCase{"two keys make one number", {}, "A1", "12", false, 1},
+        KeyStepsCase{"keypad digits too", {}, "C1", "12", true, 1},
+        KeyStepsCase{"a high digit stands alone", {}, "A1", "789", false, 3},
+        KeyStepsCase{"two numbers", {}, "A1", "1213", false, 2},
+        KeyStepsCase{"a refused number is a step", {}, "A1", "61", false, 1},
+        KeyStepsCase{"refused, then typed again", {}, "A1", "6160", false, 2},
+        KeyStepsCase{"cleared while waiting, then ended", {}, "A1", "1[Back]5", false, 1},
+        KeyStepsCase{"typed and cleared again is no step", {}, "A1", "1[Back]", false, 0},
+        KeyStepsCase{"a cleared cell", {"23 45"}, "B1", "[Del]", false, 1},
+        KeyStepsCase{"clearing an empty cell is no step", {}, "A1", "[Del][PadDot]", false, 0},
+        KeyStepsCase{"other keys are no step", {"23"}, "A1", "[A][Left][F1][Shift]", false, 0},
+        KeyStepsCase{"a beep between the keys", {}, "A1", "1[Shift]2", false, 1},
+        KeyStepsCase{"the first key left for another cell", {}, "A1", "1[@C3]25", false, 2},
+        KeyStepsCase{"H8 goes on taking numbers", {}, "H8", "123", false, 2},
+        KeyStepsCase{"a duplicate is a step like any", {"12"}, "B1", "12", false, 1},
+        KeyStepsCase{"the centre skip", {}, "C4", "2324", false, 2}),
+    [](const ::testing::TestParamInfo<KeyStepsCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+TEST(Undo, ATypedNumberTakesItsMoveListEntryBackWithIt) {
+    UndoForm w;
+    w.Keys("05");
+    w.form.Verify_Click();
+    EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{"4:5"});
+    w.Keys("12");
+    EXPECT_EQ(ListEntries(w.form.Numeri()), (std::vector<std::string>{"4:5", "11: 12"}));
+    w.undoable.Undo();
+    EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{"4:5"});
+    EXPECT_EQ(w.Current(), "B1");
+    // Typing is not verifying: undo brings back what the window showed and verifies nothing.
+    EXPECT_EQ(w.Summary(), "0: 2-2");
+}
+
+TEST(Undo, AbandonsAnEntryWaitingForItsSecondKey) {
+    UndoForm w;
+    w.Keys("1");
+    EXPECT_TRUE(w.form.Game().EntryStarted);
+    w.undoable.Undo();
+    EXPECT_EQ(w.form.Ref().TextMatrix(0, 0), "  ");
+    EXPECT_FALSE(w.form.Game().EntryStarted);
+    w.Keys("5");
+    EXPECT_EQ(w.form.Ref().TextMatrix(0, 0), " 5");
+    EXPECT_TRUE(w.form.Game().EntryStarted);
+    w.Keys("2");
+    EXPECT_EQ(w.form.Ref().TextMatrix(0, 0), "52");
+}
+
+TEST(Undo, RenumberingIsOneStepAndComesBackInItsOwnForm) {
+    const std::vector<std::string> sheet = {"05 _6 7_ 08 .. .. .. .."};
+    UndoForm w(sheet);
+    w.RightClick("B1");
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({"05 _7 _8 _9 .. .. .. .."}));
+    w.RightClick("A1", 1);
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({"_4 _6 _7 _8 .. .. .. .."}));
+    w.undoable.Undo();
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({"05 _7 _8 _9 .. .. .. .."}));
+    w.undoable.Undo();
+    EXPECT_EQ(Shown(w.form.Ref()), Picture(sheet));
+    EXPECT_FALSE(w.undoable.CanUndo());
+    // A right click on an empty cell changes no text.
+    w.RightClick("H8");
+    EXPECT_FALSE(w.undoable.CanUndo());
+    EXPECT_EQ(w.platform.beeps, 0);
+}
+
+TEST(Undo, AMoveStringVerifiedComesOffVerifiedAgain) {
+    UndoForm w;
+    w.form.strSequenza().SetText("F5D6C3");
+    w.undoable.OkSeq();
+    EXPECT_EQ(w.Summary(), "3: 5-2");
+    w.form.strSequenza().SetText("F5D6C3D3");
+    w.undoable.OkSeq();
+    EXPECT_EQ(w.Summary(), "4: 4-4");
+
+    w.undoable.Undo();
+    EXPECT_EQ(w.Summary(), "3: 5-2");
+    EXPECT_EQ(w.form.strSequenza().Text(), "F5D6C3");
+    EXPECT_EQ(BoardPicture(w.form.Game()),
+              "........\n"
+              "........\n"
+              "..X.....\n"
+              "...XX...\n"
+              "...OXX..\n"
+              "...O....\n"
+              "........\n"
+              "........\n");
+    w.undoable.Undo();
+    EXPECT_EQ(w.Summary(), "0: 2-2");
+    EXPECT_EQ(w.form.strSequenza().Text(), "");
+    EXPECT_EQ(BoardPicture(w.form.Game()), kStartPicture);
+    w.undoable.Redo();
+    w.undoable.Redo();
+    EXPECT_EQ(w.Summary(), "4: 4-4");
+}
+
+TEST(Undo, ARefusedMoveStringIsNoStep) {
+    UndoForm w;
+    w.form.strSequenza().SetText("F5D0");
+    w.undoable.OkSeq();
+    EXPECT_EQ(w.platform.messages.size(), 1u);
+    EXPECT_FALSE(w.undoable.CanUndo());
+}
+
+TEST(Undo, NewTakenBackBringsTheSheetBackVerified) {
+    UndoForm w;
+    WriteSheet(w.form.Ref(), SheetFromMoves("F5D6C3D3C4"));
+    w.form.Verify_Click();
+    const SheetTexts typed = ReadSheet(w.form.Ref());
+    w.undoable.Reset();
+    EXPECT_EQ(w.Summary(), "0: 2-2");
+    w.undoable.Undo();
+    EXPECT_EQ(ReadSheet(w.form.Ref()), typed);
+    EXPECT_EQ(w.Summary(), "5: 6-3");
+    EXPECT_EQ(w.form.strSequenza().Text(), "F5D6C3D3C4");
+    // New on an empty sheet changes nothing to take back.
+    w.undoable.Redo();
+    w.undoable.Reset();
+    w.undoable.Undo();
+    EXPECT_EQ(w.Summary(), "5: 6-3");
+}
+
+TEST(Undo, EditsAppliedTogetherAreOneVerifiedStep) {
+    // 3 and 4 swapped on the paper: the sheet stops at move 3.
+    UndoForm w({
+        ".. .. .. .. .. .. .. ..",  //
+        ".. .. .. .. .. .. .. ..",  //
+        ".. .. 04 03 .. .. .. ..",  //
+        ".. .. .. .. .. .. .. ..",  //
+        ".. .. .. .. .. 01 .. ..",  //
+        ".. .. .. 02 .. .. .. ..",
+    });
+    w.form.Verify_Click();
+    EXPECT_EQ(w.Summary(), "2: 3-3");
+    const int verifications = w.form.VerificationCount();
+    w.undoable.ApplyEdits({{18, 3}, {19, 4}});
+    EXPECT_EQ(w.form.VerificationCount(), verifications + 1);
+    EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "03");
+    EXPECT_EQ(w.form.Ref().TextMatrix(2, 3), "04");
+    EXPECT_EQ(w.Summary(), "4: 4-4");
+    w.undoable.Undo();
+    EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "04");
+    EXPECT_EQ(w.form.Ref().TextMatrix(2, 3), "03");
+    EXPECT_EQ(w.Summary(), "2: 3-3");
+    EXPECT_FALSE(w.undoable.CanUndo());
+    // A number 0 empties its cell.
+    w.undoable.ApplyEdits({{18, 0}});
+    EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "  ");
+}
+
+TEST(Undo, ANewStepAfterUndoEndsRedo) {
+    UndoForm w;
+    w.Keys("12");
+    w.undoable.Undo();
+    EXPECT_TRUE(w.undoable.CanRedo());
+    w.Keys("7");
+    EXPECT_FALSE(w.undoable.CanRedo());
+    w.undoable.Redo();
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({"_7"}));
+}
+
+TEST(Undo, NothingToUndoOrRedoChangesNothing) {
+    UndoForm w({"12 13"});
+    w.MoveTo("C2");
+    const int verifications = w.form.VerificationCount();
+    w.undoable.Undo();
+    w.undoable.Redo();
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({"12 13"}));
+    EXPECT_EQ(w.Current(), "C2");
+    EXPECT_EQ(w.form.VerificationCount(), verifications);
+    EXPECT_EQ(w.platform.beeps, 0);
+}
+
+TEST(Undo, EveryActionTellsTheHistoryMayHaveChanged) {
+    UndoForm w;
+    w.Keys("1");
+    EXPECT_EQ(w.historyChanges, 1);
+    w.Keys("2");
+    w.undoable.Undo();
+    w.undoable.Redo();
+    w.undoable.Reset();
+    EXPECT_EQ(w.historyChanges, 5);
+}
+
+TEST(Verifications, EachOneIsCountedAndTold) {
+    LoadedForm w;
+    int told = 0;
+    w.form.onVerified = [&told] { ++told; };
+    const int start = w.form.VerificationCount();
+    w.form.Verify_Click();
+    w.form.Reset_Click();
+    w.form.strSequenza().SetText("F5");
+    w.form.OkSeq_Click();
+    w.form.strSequenza().SetText("F5D0");
+    w.form.OkSeq_Click();  // refused: no verification
+    w.Type("12");
+    w.RightClick("A1");
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(w.form.VerificationCount(), start + 3);
+}
+
+}  // namespace
+}  // namespace velmo::test
