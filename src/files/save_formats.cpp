@@ -1,6 +1,8 @@
 #include "files/save_formats.h"
 
 #include "rules/square.h"
+#include "text/control_characters.h"
+#include "text/number_text.h"
 
 namespace velmo {
 
@@ -36,10 +38,36 @@ const char* CentreCell(int row, int col) {
     return nullptr;
 }
 
-void AppendConverted(CodePageText& out, const std::string& utf8) {
+CodePageText Converted(const std::string& utf8, bool& replaced) {
     CodePageText converted = ToWindows1252(utf8);
-    out.bytes += converted.bytes;
-    out.replaced = out.replaced || converted.replaced;
+    replaced = replaced || converted.replaced;
+    return converted;
+}
+
+// A heading line is one line of the file whatever was pasted into its box: a line break in it
+// would shift the whole diagram down and a reader would take the wrong line for the frame.
+void AppendHeadingLine(CodePageText& out, const std::string& utf8) {
+    out.bytes += Converted(OneLine(utf8), out.replaced).bytes;
+    out.bytes += kLineEnd;
+}
+
+// A cell's text in the two characters its field has between the bars. Renumbering writes a
+// blank before the number (" 54"); a number of one or two digits is set right-aligned in the
+// field (" 54" as "54", " 7" as " 7"), so the bars stay under the frame's junctions. A text
+// that cannot fit (three digits or more, never a move) is written as it stands.
+void AppendCell(CodePageText& out, const std::string& utf8) {
+    const std::string text = Converted(utf8, out.replaced).bytes;
+    if (text.size() <= 2) {
+        out.bytes += text;
+        return;
+    }
+    const std::string trimmed = Trim(text);
+    if (trimmed.size() > 2) {
+        out.bytes += text;
+        return;
+    }
+    out.bytes.append(2 - trimmed.size(), ' ');
+    out.bytes += trimmed;
 }
 
 }  // namespace
@@ -54,14 +82,19 @@ std::string TextFileBytes(const GameState& game) {
 }
 
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref) {
+    std::array<std::string, 64> cells;
+    for (int i = 0; i < 64; ++i) cells[static_cast<std::size_t>(i)] = Ref.TextArray(i);
+    return IsaacFileBytes(heading, cells);
+}
+
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells) {
     static const std::string top = FrameLine(kTopLeft, kTopJunction, kTopRight);
     static const std::string separator = FrameLine(kLeftJunction, kCross, kRightJunction);
     static const std::string afterText = std::string(" ") + kVertical + ' ';
 
     CodePageText out;
     for (const std::string* line : {&heading.tournament, &heading.black, &heading.white}) {
-        AppendConverted(out, *line);
-        out.bytes += kLineEnd;
+        AppendHeadingLine(out, *line);
     }
     out.bytes += top;
     for (int r = 0; r < 8; ++r) {
@@ -71,7 +104,7 @@ CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref) {
             if (const char* centre = CentreCell(r, c)) {
                 out.bytes += centre;
             } else {
-                AppendConverted(out, Ref.TextArray(8 * r + c));
+                AppendCell(out, cells[static_cast<std::size_t>(8 * r + c)]);
                 out.bytes += afterText;
             }
         }

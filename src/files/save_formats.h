@@ -1,10 +1,11 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "controls/cell_grid.h"
-#include "text/code_page.h"
 #include "rules/game_state.h"
+#include "text/code_page.h"
 
 namespace velmo {
 
@@ -24,8 +25,12 @@ struct IsaacHeading {
     std::string white;
 };
 
-// The "Isaac" file: the three heading lines, then the framed diagram of the sheet's current
-// cell texts, the centre squares always showing the starting discs.
+// The "Isaac" file: the three heading lines, each run of control characters in them written as
+// one blank, then the framed diagram of the sheet's current cell texts, each in its
+// two-character field where it fits, the centre squares always showing the starting discs.
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref);
+
+// The same diagram from the 64 cell texts by cell index, for a sheet held outside the window.
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells);
 
 }  // namespace velmo

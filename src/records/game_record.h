@@ -21,8 +21,10 @@ struct GameRecord {
     std::string event, black, white, date;
     // A sheet's cell texts (Isaac and Text files), by cell index, as they stand.
     std::optional<std::array<std::string, 64>> cells;
-    // WTHOR's theoretical score for Black; -1 when the input has none.
+    // WTHOR's theoretical score for Black and the number of empty squares from which it was
+    // worked out (the file's depth); -1 when the input has none.
     int theoreticalBlack = -1;
+    int theoreticalDepth = -1;
     // Where the game starts, from 1, for inputs with lines; 0 for binary inputs.
     int line = 0;
     int column = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "text/code_page.h"
 #include "records/game_record.h"
+#include "text/code_page.h"
 
 namespace velmo::records {
 

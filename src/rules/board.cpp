@@ -48,18 +48,32 @@ bool Encloses(const std::int8_t* cells, int from, std::int8_t own) {
 
 const Board& StartPosition() { return kStartPosition; }
 
+namespace {
+
+// Turns the opponent's discs between `from` and the end of the line along D when that line is
+// enclosed. D is a template argument so that each of the eight walks is its own straight code:
+// Play runs for every move of every verification.
+template <int D>
+bool TurnLine(std::int8_t* cells, int from, std::int8_t own) {
+    const int end = EnclosingEnd(cells, from, D, own);
+    if (end == 0) return false;
+    for (int index = end - D; index != from; index -= D) cells[index] = own;
+    return true;
+}
+
+}  // namespace
+
 bool Play(Board& board, Square square, Side side) {
     if (!square.IsSquare() || !board.IsEmpty(square)) return false;
     std::int8_t* cells = board.cells.data();
     const int from = square.Code();
     const auto own = static_cast<std::int8_t>(side);
-    bool played = false;
-    for (int d : kDirections) {
-        const int end = EnclosingEnd(cells, from, d, own);
-        if (end == 0) continue;
-        for (int index = end - d; index != from; index -= d) cells[index] = own;
-        played = true;
-    }
+    static_assert(kDirections == std::array<int, 8>{-11, -10, -9, -1, 1, 9, 10, 11});
+    // Bitwise or, not ||: every line is turned, not only the first that can be.
+    const bool played = TurnLine<-11>(cells, from, own) | TurnLine<-10>(cells, from, own) |
+                        TurnLine<-9>(cells, from, own) | TurnLine<-1>(cells, from, own) |
+                        TurnLine<1>(cells, from, own) | TurnLine<9>(cells, from, own) |
+                        TurnLine<10>(cells, from, own) | TurnLine<11>(cells, from, own);
     if (played) cells[from] = own;
     return played;
 }

@@ -32,7 +32,9 @@ void Run(Replay& r, int last) {
     r.stopNumber = r.stop == StopReason::None ? 0 : n;
     r.sideToMove = side;
     r.discs = CountDiscs(r.board);
-    r.gameOver = !HasLegalMove(r.board, Side::Black) && !HasLegalMove(r.board, Side::White);
+    // A full board ends the game without a look for moves.
+    r.gameOver = r.discs.black + r.discs.white == 64 ||
+                 (!HasLegalMove(r.board, Side::Black) && !HasLegalMove(r.board, Side::White));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ public:
     }
     // No square unless the code names one of the 64.
     static constexpr Square FromCode(int code) {
-        return code < 11 || code > 88 || code % 10 == 0 || code % 10 == 9 ? Square{}
-                                                                           : At(code / 10 - 1, code % 10 - 1);
+        return code < 11 || code > 88 || code % 10 == 0 || code % 10 == 9
+                   ? Square{}
+                   : At(code / 10 - 1, code % 10 - 1);
     }
     // "F5" or "f5"; nothing for any other text.
     static std::optional<Square> FromName(std::string_view name);
@@ -46,9 +47,11 @@ public:
 
     // Column letter in capitals and row digit: "F5".
     std::string Name() const;
+    constexpr char ColumnLetter() const { return static_cast<char>('A' + Col()); }
+    constexpr char RowDigit() const { return static_cast<char>('1' + Row()); }
     void AppendName(std::string& text) const {
-        text += static_cast<char>('A' + Col());
-        text += static_cast<char>('1' + Row());
+        text += ColumnLetter();
+        text += RowDigit();
     }
 
     friend constexpr bool operator==(Square, Square) = default;

@@ -81,10 +81,9 @@ CodePageText AsciiOnly(std::string_view utf8) {
     return out;
 }
 
-}  // namespace
-
-CodePageText ToWindows1252(std::string_view utf8) {
-    Converter converter("WINDOWS-1252", "UTF-8");
+// UTF-8 to a one-byte code page.
+CodePageText ToSingleByte(const char* codePage, std::string_view utf8) {
+    Converter converter(codePage, "UTF-8");
     if (!converter.ok()) return AsciiOnly(utf8);
     CodePageText out;
     // One input byte never gives more than one output byte.
@@ -116,8 +115,9 @@ CodePageText ToWindows1252(std::string_view utf8) {
     return out;
 }
 
-std::string FromWindows1252(std::string_view bytes) {
-    Converter converter("UTF-8", "WINDOWS-1252");
+// A one-byte code page to UTF-8.
+std::string FromSingleByte(const char* codePage, std::string_view bytes) {
+    Converter converter("UTF-8", codePage);
     std::string out;
     if (!converter.ok()) {
         for (char c : bytes) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
@@ -142,6 +142,27 @@ std::string FromWindows1252(std::string_view bytes) {
     }
     out.resize(out.size() - destLeft);
     return out;
+}
+
+}  // namespace
+
+CodePageText ToWindows1252(std::string_view utf8) { return ToSingleByte("WINDOWS-1252", utf8); }
+
+std::string FromWindows1252(std::string_view bytes) {
+    return FromSingleByte("WINDOWS-1252", bytes);
+}
+
+CodePageText ToLatin1(std::string_view utf8) { return ToSingleByte("ISO-8859-1", utf8); }
+
+std::string FromLatin1(std::string_view bytes) { return FromSingleByte("ISO-8859-1", bytes); }
+
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = SequenceLength(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
 }
 
 }  // namespace velmo

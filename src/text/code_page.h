@@ -20,4 +20,11 @@ CodePageText ToWindows1252(std::string_view utf8);
 // leaves undefined becomes "?".
 std::string FromWindows1252(std::string_view bytes);
 
+// The same for Latin-1 (ISO 8859-1), the code page of WTHOR's name lists.
+CodePageText ToLatin1(std::string_view utf8);
+std::string FromLatin1(std::string_view bytes);
+
+// True when `text` is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
+
 }  // namespace velmo

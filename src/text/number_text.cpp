@@ -6,21 +6,22 @@
 namespace velmo {
 
 std::int64_t NumberValue(std::string_view text) {
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && text[i] == ' ') ++i;
-    };
-    skipBlanks();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
+    // Every sheet cell is read on every verification, so this is one tight loop: a blank is
+    // skipped, a digit read, anything else ends the number.
     std::int64_t value = 0;
-    for (;; ++i) {
-        skipBlanks();
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') break;
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), kNumberLimit);
+    for (; p != end; ++p) {
+        const char ch = *p;
+        if (ch == ' ') continue;
+        if (ch < '0' || ch > '9') break;
+        value = std::min<std::int64_t>(value * 10 + (ch - '0'), kNumberLimit);
     }
     return negative ? -value : value;
 }

@@ -11,13 +11,19 @@ namespace {
 // move played.
 void WriteMoveList(const Replay& replay, CellGrid& Numeri) {
     Numeri.Clear();
+    // Each entry is put together in place: this runs on every verification, and building it from
+    // pieces of strings cost more than the replay itself.
     for (int n = 1; n <= kListedNumbers; ++n) {
         const int cells = replay.cells[static_cast<std::size_t>(n)];
         if (cells == 0) continue;
-        std::string text = n == replay.lastValidMove ? "+" : "";
-        text += PlainNumberText(n);
-        if (cells > 1) text += '*';
-        Numeri.SetTextArray(n - 1, text);
+        static_assert(kListedNumbers < 100, "an entry holds at most two digits");
+        char entry[4];
+        char* end = entry;
+        if (n == replay.lastValidMove) *end++ = '+';
+        if (n >= 10) *end++ = static_cast<char>('0' + n / 10);
+        *end++ = static_cast<char>('0' + n % 10);
+        if (cells > 1) *end++ = '*';
+        Numeri.SetTextArray(n - 1, std::string(entry, end));
     }
 }
 
@@ -56,16 +62,20 @@ SheetNumbers ReadSheetNumbers(const CellGrid& Ref) {
     SheetNumbers numbers{};
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            numbers[static_cast<std::size_t>(8 * row + col)] = NumberValue(Ref.TextMatrix(row, col));
+            numbers[static_cast<std::size_t>(8 * row + col)] =
+                NumberValue(Ref.TextMatrix(row, col));
         }
     }
     return numbers;
 }
 
 std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove) {
-    std::string text;
-    text.reserve(2 * static_cast<std::size_t>(lastValidMove));
-    for (int n = 1; n <= lastValidMove; ++n) moves[static_cast<std::size_t>(n)].AppendName(text);
+    std::string text(2 * static_cast<std::size_t>(lastValidMove < 0 ? 0 : lastValidMove), ' ');
+    for (int n = 1; n <= lastValidMove; ++n) {
+        const Square square = moves[static_cast<std::size_t>(n)];
+        text[2 * static_cast<std::size_t>(n) - 2] = square.ColumnLetter();
+        text[2 * static_cast<std::size_t>(n) - 1] = square.RowDigit();
+    }
     return text;
 }
 

@@ -25,6 +25,14 @@ def text_file(move_string):
     return move_string.encode("ascii") + CRLF
 
 
+def cell_field(text):
+    """A cell's text as the diagram holds it: two characters between the bars. A renumbered
+    " 54" fits as "54"; a text of three digits or more stands as it is."""
+    if len(text) <= 2 or len(text.strip(" ")) > 2:
+        return text
+    return text.strip(" ").rjust(2)
+
+
 def isaac_file(tournament, black_name, white_name, cell_texts):
     """cell_texts: {(row, col): text} of the sheet's cells; cells not given hold two blanks."""
     out = b""
@@ -37,7 +45,7 @@ def isaac_file(tournament, black_name, white_name, cell_texts):
             if (row, col) in CENTRE:
                 line += CENTRE[(row, col)]
             else:
-                line += cell_texts.get((row, col), "  ").encode("cp1252") + AFTER_TEXT
+                line += cell_field(cell_texts.get((row, col), "  ")).encode("cp1252") + AFTER_TEXT
         out += line + CRLF + SEPARATOR + CRLF
     return out
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "files/file_name.h"
 #include "files/save_as.h"
 #include "save_fixture.h"
 
@@ -82,6 +83,21 @@ TEST_F(SaveAs, ATournamentLineWithSlashesStillGivesAPlainName) {
     SetBoxes("Round 3/7, 12/05/2024", "A", "B");
     Save("game.txt", 1);
     EXPECT_EQ(Proposed(), "Round 3_7, 12_05_2024 - A (2) - B (2)");
+}
+
+TEST_F(SaveAs, TenThousandCharactersInTheBlackBoxGiveANameThatCanBeSaved) {
+    SetBoxes("Open", std::string(10000, 'B'), "White Player");
+    Save("game.txt", 1);
+    const std::string proposed = Proposed();
+    EXPECT_EQ(proposed.size(), kLongestProposedName);
+    EXPECT_EQ(proposed,
+              "Open - " + std::string(kLongestProposedName - 30, 'B') + " (2) - White Player (2)");
+    EXPECT_EQ(form.txtBlack().Text(), std::string(10000, 'B'));
+    // The name with its ".txt" can be created.
+    platform.saveAnswers.push_back({true, folder / (proposed + ".txt"), 1});
+    form.mnuSalvaCome_Click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(ReadBytes(folder / (proposed + ".txt")), "\r\n");
 }
 
 TEST_F(SaveAs, ACancelledDialogWritesNothing) {

@@ -7,6 +7,7 @@
 #include "file_helpers.h"
 #include "files/save_formats.h"
 #include "save_fixture.h"
+#include "text/number_text.h"
 
 namespace velmo::test {
 namespace {
@@ -140,13 +141,47 @@ TEST_F(Formats, MovesBehindAnIllegalMoveAreWrittenToo) {
     EXPECT_EQ(TextFileBytes(form.Game()), MovesOf(moves, numbers) + "\r\n");
 }
 
-TEST_F(Formats, ARenumberedCellIsWrittenAsItStands) {
-    WriteSheet(form.Ref(), SheetFromRows({"_13 .. 05", "", "", "", "", "", "", ".. .. .. -1"}));
+TEST_F(Formats, ARenumberedCellKeepsItsTwoCharacterField) {
+    // Renumbering writes " 13", " 7" and "-1"; typed texts are "05" and "5 ".
+    WriteSheet(form.Ref(),
+               SheetFromRows({"_13 .. 05 _7 5_", "", "", "", "", "", "", ".. .. .. -1"}));
     EXPECT_EQ(
         IsaacFileBytes(Heading(form), form.Ref()).bytes,
         Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
-              {Row("|  13 |    | 05 |    |    |    |    |    | "), kEmptyRow, kEmptyRow, kRow4,
+              {Row("| 13 |    | 05 |  7 | 5  |    |    |    | "), kEmptyRow, kEmptyRow, kRow4,
                kRow5, kEmptyRow, kEmptyRow, Row("|    |    |    | -1 |    |    |    |    | ")}));
+}
+
+TEST_F(Formats, ARenumberedGameGivesTheSameDiagramAsTheTypedOne) {
+    // Every number from 10 up written as renumbering writes it, " 10" to " 60".
+    const TournamentGame game = FirstGame();
+    SetBoxes(game.event, game.black, game.white);
+    SheetTexts sheet = SheetFromMoves(game.moves);
+    for (std::string& cell : sheet) {
+        if (NumberValue(cell) >= 10) cell = SignedNumberText(NumberValue(cell));
+    }
+    WriteSheet(form.Ref(), sheet);
+    EXPECT_EQ(IsaacFileBytes(Heading(form), form.Ref()).bytes, Fixture("game-isaac.txt"));
+}
+
+TEST_F(Formats, ATextOfThreeDigitsOrMoreIsWrittenAsItStands) {
+    WriteSheet(form.Ref(), SheetFromRows({}));
+    form.Ref().SetTextArray(0, " 100");
+    form.Ref().SetTextArray(1, "-10");
+    form.Ref().SetTextArray(2, "1234");
+    EXPECT_EQ(IsaacFileBytes(Heading(form), form.Ref()).bytes,
+              Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
+                    {Row("|  100 | -10 | 1234 |    |    |    |    |    | "), kEmptyRow, kEmptyRow,
+                     kRow4, kRow5, kEmptyRow, kEmptyRow, kEmptyRow}));
+}
+
+TEST_F(Formats, HeadingLinesNeverBreak) {
+    SetBoxes("Round\n1", "Carl\r\nDe", "\tAnna\x7F\u0085Berg\r\n");
+    const std::string bytes = IsaacFileBytes(Heading(form), form.Ref()).bytes;
+    EXPECT_EQ(bytes, Isaac({"Round 1", "Carl De", " Anna Berg "},
+                           {kEmptyRow, kEmptyRow, kEmptyRow, kRow4, kRow5, kEmptyRow, kEmptyRow,
+                            kEmptyRow}));
+    EXPECT_FALSE(IsaacFileBytes(Heading(form), form.Ref()).replaced);
 }
 
 TEST_F(Formats, CentreSquaresShowTheStartingDiscsWhateverTheyHold) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +17,9 @@
 #include <functional>
 #include <vector>
 
+#include "files/file_name.h"
 #include "files/save_formats.h"
+#include "rules/game_state.h"
 
 namespace {
 
@@ -117,7 +120,26 @@ private:
     bool stalled_ = false;
 
 private slots:
-    // Runs first: no save has been made yet in this run.
+    // Runs before any save of this run, which would make the dialog open where that save went.
+    void withoutAHomeItOpensInTheWorkingFolder() {
+        const QByteArray home = qgetenv("HOME");
+        qunsetenv("HOME");
+        QTemporaryDir working;
+        QVERIFY(working.isValid());
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        QString directory;
+        Run(QStringLiteral("x"), {OnDialog([&](QFileDialog* d) {
+                directory = d->directory().absolutePath();
+                d->reject();
+            })});
+        QDir::setCurrent(before);
+        qputenv("HOME", home);
+        VerifyScriptRan();
+        QCOMPARE(directory, QFileInfo(working.path()).canonicalFilePath());
+    }
+
+    // Runs first of those that save: no save has been made yet in this run.
     void opensInDocumentsWithTheProposalAndTheTextType() {
         QString directory, shown, type, title;
         QStringList filters;
@@ -252,6 +274,34 @@ private slots:
             })});
         VerifyScriptRan();
         QCOMPARE(directory, elsewhere);
+    }
+
+    // The name Save as proposes for 10,000 characters in the Black box: Return saves it.
+    void aVeryLongNameIsProposedShortEnoughToSave() {
+        velmo::GameState game;
+        game.BlackDiscs = 33;
+        game.WhiteDiscs = 31;
+        const std::string proposed = velmo::ProposedFileName(
+            "Open", std::string(10000, 'B') + "\u00e9", "White Player", game);
+        bool saveEnabled = false;
+        const SaveDialogAnswer answer =
+            Run(QString::fromStdString(proposed), {OnDialog([&](QFileDialog* d) {
+                    auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                    saveEnabled = buttons->button(QDialogButtonBox::Save)->isEnabled();
+                    QTest::keyClick(NameEdit(d), Qt::Key_Return);
+                })});
+        VerifyScriptRan();
+        QVERIFY(saveEnabled);
+        QVERIFY(answer.accepted);
+        const QString saved = QFileInfo(QString::fromStdString(answer.fileName)).fileName();
+        QCOMPARE(saved, QString::fromStdString(proposed) + QStringLiteral(".txt"));
+        QCOMPARE(QFile::encodeName(saved).size(), qsizetype{255});
+        QVERIFY(saved.endsWith(QStringLiteral(" (33) - White Player (31).txt")));
+        // The name can be created as it is.
+        QFile file(QString::fromStdString(answer.fileName));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.close();
+        QVERIFY(file.remove());
     }
 
     void aVanishedFolderFallsBackToDocuments() {

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "files/save_formats.h"
 #include "sheets.h"
 #include "text/number_text.h"
 #include "window/qt/grid_widget.h"
@@ -157,6 +159,11 @@ private slots:
     void releaseBeyondTheEdgeIsOffTheGrid();
     void clickOnTheMoveListLooksTheMoveUp();
     void buttonsAndMenuReachTheForm();
+
+    void pastedControlCharactersBecomeOneBlank_data();
+    void pastedControlCharactersBecomeOneBlank();
+    void typingStillWorksAroundAPaste();
+    void aPastedLineBreakNeverBreaksTheSavedDiagram();
 
     void paintsTheBoard();
     void missingPictureIsReportedAndTheWindowStaysHidden_data();
@@ -558,6 +565,83 @@ void WindowTest::buttonsAndMenuReachTheForm() {
     w.window.findChild<QAction*>(QStringLiteral("mnuEsci"))->trigger();
     QVERIFY(w.platform.ended);
     QCOMPARE(w.platform.endStatus, 0);
+}
+
+void WindowTest::pastedControlCharactersBecomeOneBlank_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF in the tournament line") << "txtTournament"
+                                               << "Round\n1"
+                                               << "Round 1";
+    QTest::newRow("CR LF in White") << "txtWhite"
+                                    << "Carl\r\nDe"
+                                    << "Carl De";
+    QTest::newRow("tab and DEL in Black") << "txtBlack"
+                                          << "Anna\t\x7f Berg"
+                                          << "Anna  Berg";
+    QTest::newRow("NEL, a C1 control")
+        << "txtBlack" << QString::fromUtf8("Anna\u0085Berg") << "Anna Berg";
+    QTest::newRow("lines of a move list") << "strSequenza"
+                                          << "F5D6\r\nC3\n"
+                                          << "F5D6 C3 ";
+    QTest::newRow("nothing to change") << "txtTournament" << QString::fromUtf8("Gen\u00e8ve 2024")
+                                       << QString::fromUtf8("Gen\u00e8ve 2024");
+}
+
+// A one-line box stays one line: what is pasted into it loses its line breaks and other control
+// characters, each run of them becoming one blank, with the cursor after the pasted text.
+void WindowTest::pastedControlCharactersBecomeOneBlank() {
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    Window w;
+    auto* edit = w.Find<QLineEdit>(box.toLatin1().constData());
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->cursorPosition(), shown.size());
+}
+
+void WindowTest::typingStillWorksAroundAPaste() {
+    Window w;
+    auto* edit = w.Find<QLineEdit>("txtTournament");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Open "));
+    QApplication::clipboard()->setText(QStringLiteral("Round\n"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    QCOMPARE(edit->text(), QStringLiteral("Open Round 3"));
+    QCOMPARE(QString::fromStdString(w.window.form().txtTournament().Text()),
+             QStringLiteral("Open Round 3"));
+}
+
+void WindowTest::aPastedLineBreakNeverBreaksTheSavedDiagram() {
+    Window w;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* box : {"txtTournament", "txtWhite"}) {
+        auto* edit = w.Find<QLineEdit>(box);
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("Round\r\n1"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    const QString path = folder.filePath(QStringLiteral("isaac.txt"));
+    w.platform.saveAnswers.push_back({true, path.toStdString(), velmo::kIsaacFilterIndex});
+    w.window.form().mnuSalvaCome_Click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 21);  // 20 lines, each ended by CR LF
+    QCOMPARE(lines[0], QByteArray("Round 1\r"));
+    QCOMPARE(lines[1], QByteArray("Black Player\r"));
+    QCOMPARE(lines[2], QByteArray("Round 1\r"));
+    QVERIFY(lines[3].startsWith('\xDA'));
 }
 
 void WindowTest::paintsTheBoard() {

@@ -11,6 +11,7 @@
 #include "window/qt/grid_widget.h"
 #include "window/qt/layout.h"
 #include "window/qt/line_edit_box.h"
+#include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
 #include "window/qt/shortcut_release_filter.h"
 
@@ -113,6 +114,10 @@ void MainWindow::BuildControls(QWidget* client) {
 
     // The program only writes the summary; it can be selected and copied but not typed over.
     text1_->setReadOnly(true);
+    // A box of one line stays one line, whatever is pasted into it.
+    for (QLineEdit* edit : {txtBlack_, txtWhite_, txtTournament_, strSequenza_}) {
+        edit->setValidator(new OneLineValidator(edit));
+    }
     // The summary and the move list are reached with the mouse; Tab runs through the controls
     // one types into or presses, from the scoresheet on, so the window opens on the sheet.
     text1_->setFocusPolicy(Qt::ClickFocus);

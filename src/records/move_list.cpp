@@ -1,0 +1,143 @@
+#include <string>
+#include <string_view>
+
+#include "records/read_support.h"
+#include "records/reader.h"
+#include "records/writer.h"
+
+namespace velmo::records {
+
+namespace {
+
+using detail::CleanField;
+
+constexpr const char* kHeader = "moves\tresult\tevent\tblack\twhite";
+
+// The fields of a line, split at tabs, with the offset of each.
+struct Field {
+    std::string_view text;
+    std::size_t offset = 0;
+};
+
+std::vector<Field> SplitFields(std::string_view line) {
+    std::vector<Field> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(
+            {line.substr(start, tab == std::string_view::npos ? line.npos : tab - start), start});
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+// Only blanks: a line of tabs is a game with empty fields.
+bool IsBlankLine(std::string_view line) {
+    for (char c : line) {
+        if (c != ' ' && c != '\r') return false;
+    }
+    return true;
+}
+
+bool IsHeader(std::string_view line) {
+    std::string first(line.substr(0, line.find('\t')));
+    for (char& c : first) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return detail::CleanField(first) == "moves";
+}
+
+// Reads one game line; a problem when it cannot be read.
+std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameRecord& game) {
+    const auto problem = [&](std::size_t offset, std::string message) {
+        return ReadProblem{
+            game.index, lineNumber, static_cast<int>(offset) + 1, std::move(message), {}};
+    };
+    const std::vector<Field> fields = SplitFields(line);
+    detail::MarkedMoves marked;
+    if (auto error = detail::ParseMoveString(fields[0].text, marked, lineNumber, 1)) {
+        return problem(error->offset, std::move(error->message));
+    }
+    if (auto wrong = detail::CheckPassMarks(marked)) {
+        return ReadProblem{game.index,
+                           lineNumber,
+                           marked.passAt[wrong->mark].second,
+                           detail::WrongPassMessage(*wrong),
+                           {}};
+    }
+    game.moves = std::move(marked.moves);
+    if (fields.size() > 1 && !IsBlankLine(fields[1].text)) {
+        const auto score = detail::ParseScore(fields[1].text);
+        if (!score) {
+            return problem(fields[1].offset, "the result " + detail::Quoted(fields[1].text) +
+                                                 " is not black-white discs, such as 33-31");
+        }
+        game.result = DiscCount{score->black, score->white};
+    }
+    // Fields past the fifth are not the list's and are left out.
+    std::string* const names[] = {&game.event, &game.black, &game.white};
+    for (std::size_t k = 0; k < 3 && k + 2 < fields.size(); ++k)
+        *names[k] = CleanField(fields[k + 2].text);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ReadMoveList(std::istream& in, const GameSinks& sinks) {
+    detail::LineReader lines(in);
+    std::string line;
+    bool tooLong = false;
+    int index = 0;
+    while (lines.Next(line, tooLong)) {
+        const int number = lines.LineNumber();
+        if (number == 1 && IsHeader(line)) continue;
+        if (!tooLong && IsBlankLine(line)) continue;
+        GameRecord game;
+        game.index = ++index;
+        game.line = number;
+        game.column = 1;
+        std::optional<ReadProblem> problem;
+        if (tooLong) {
+            problem =
+                ReadProblem{game.index,
+                            number,
+                            static_cast<int>(detail::kMaxLineBytes) + 1,
+                            "the line is longer than " + std::to_string(detail::kMaxLineBytes) +
+                                " bytes and is not read",
+                            {}};
+        } else {
+            problem = ReadLine(line, number, game);
+        }
+        if (problem) {
+            if (sinks.problem) sinks.problem(std::move(*problem));
+        } else if (sinks.game) {
+            sinks.game(std::move(game));
+        }
+    }
+}
+
+void WriteMoveListHeader(std::ostream& out) { out << kHeader << '\n'; }
+
+void WriteMoveListGame(const GameRecord& game, std::ostream& out) {
+    std::string line;
+    line.reserve(2 * game.moves.size() + 64);
+    for (const Square square : game.moves) square.AppendName(line);
+    line += '\t';
+    if (game.result) {
+        line += std::to_string(game.result->black);
+        line += '-';
+        line += std::to_string(game.result->white);
+    }
+    for (const std::string* name : {&game.event, &game.black, &game.white}) {
+        line += '\t';
+        line += CleanField(*name);
+    }
+    line += '\n';
+    out << line;
+}
+
+void WriteMoveList(std::span<const GameRecord> games, std::ostream& out) {
+    WriteMoveListHeader(out);
+    for (const GameRecord& game : games) WriteMoveListGame(game, out);
+}
+
+}  // namespace velmo::records

@@ -1,0 +1,181 @@
+#include "records/read_support.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "rules/board.h"
+#include "text/code_page.h"
+
+namespace velmo::records::detail {
+
+bool LineReader::Next(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    using Traits = std::streambuf::traits_type;
+    int c = in_.sbumpc();
+    if (c == Traits::eof()) return false;
+    ++number_;
+    for (; c != Traits::eof() && c != '\n'; c = in_.sbumpc()) {
+        if (line.size() < kMaxLineBytes) {
+            line += static_cast<char>(c);
+        } else {
+            tooLong = true;
+        }
+    }
+    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::string TextField(std::string_view bytes) {
+    if (IsUtf8(bytes)) return std::string(bytes);
+    return FromWindows1252(bytes);
+}
+
+std::optional<WrongPass> CheckPassMarks(const MarkedMoves& game) {
+    if (game.passMarks.empty()) return std::nullopt;
+    Board board = StartPosition();
+    Side side = Side::Black;
+    std::size_t mark = 0;
+    for (std::size_t played = 0; played <= game.moves.size(); ++played) {
+        for (; mark < game.passMarks.size() &&
+               static_cast<std::size_t>(game.passMarks[mark]) == played;
+             ++mark) {
+            if (HasLegalMove(board, side)) return WrongPass{mark, SideName(side)};
+            side = Opponent(side);
+        }
+        if (mark == game.passMarks.size() || played == game.moves.size()) break;
+        const Square square = game.moves[played];
+        if (Play(board, square, side)) {
+            side = Opponent(side);
+        } else if (!HasLegalMove(board, side) && Play(board, square, Opponent(side))) {
+            // An unmarked pass, as the replay allows.
+        } else {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+namespace {
+
+std::optional<int> ParseCount(std::string_view& text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() || value < 0 || value > 64) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    return value;
+}
+
+}  // namespace
+
+std::optional<Score> ParseScore(std::string_view text) {
+    const std::optional<int> black = ParseCount(text);
+    if (!black || text.empty() || text.front() != '-') return std::nullopt;
+    text.remove_prefix(1);
+    const std::optional<int> white = ParseCount(text);
+    if (!white || !text.empty() || *black + *white > 64) return std::nullopt;
+    return Score{*black, *white};
+}
+
+std::string CleanField(std::string_view bytes) {
+    std::string text = TextField(bytes);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Quoted(std::string_view rest) {
+    const auto first = static_cast<unsigned char>(rest.front());
+    if (first < 0x21 || first > 0x7E) {
+        static const char* const kHex = "0123456789ABCDEF";
+        return std::string("the byte 0x") + kHex[first >> 4] + kHex[first & 15];
+    }
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < rest.size() && shown.size() < 13; ++i) {
+        const auto c = static_cast<unsigned char>(rest[i]);
+        if (c < 0x21 || c > 0x7E || c == ',') break;
+        shown += static_cast<char>(c);
+    }
+    return shown + "\"";
+}
+
+std::string WrongPassMessage(const WrongPass& wrong) {
+    return std::string("a pass is marked but ") + wrong.side + " has a move there";
+}
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSeparator(char c) { return IsBlank(c) || c == ','; }
+
+}  // namespace
+
+std::optional<SyntaxError> ParseMoveString(std::string_view text, MarkedMoves& out, int line,
+                                           int firstColumn) {
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsSeparator(c)) {
+            ++i;
+            continue;
+        }
+        if (IsDigit(c)) {
+            const std::size_t start = i;
+            while (IsDigit(at(i))) ++i;
+            while (at(i) == '.') ++i;
+            if (i < text.size() && !IsSeparator(text[i]) && text[i - 1] != '.') {
+                return SyntaxError{start, "a move number must be followed by a dot or a blank: " +
+                                              Quoted(text.substr(start))};
+            }
+            continue;
+        }
+        const char lower = Lower(c);
+        const char next = Lower(at(i + 1));
+        if ((lower == 'p' && (next == 'a' || next == 's')) || (c == '-' && next == '-')) {
+            out.passMarks.push_back(static_cast<int>(out.moves.size()));
+            out.passAt.emplace_back(line, firstColumn + static_cast<int>(i));
+            i += 2;
+        } else if (lower >= 'a' && lower <= 'h' && next >= '1' && next <= '8') {
+            out.moves.push_back(Square::At(next - '1', lower - 'a'));
+            i += 2;
+        } else {
+            return SyntaxError{i, "not a move: " + Quoted(text.substr(i))};
+        }
+        // "F59" is a typing slip, not a move followed by a move number.
+        if (IsDigit(at(i))) return SyntaxError{i, "not a move: " + Quoted(text.substr(i))};
+    }
+    return std::nullopt;
+}
+
+// The file in `folder` named `name` in any letter case, the exact name first.
+std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& folder,
+                                                std::string_view name) {
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return text;
+    };
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder / name, error)) return folder / name;
+    const std::string wanted = lower(std::string(name));
+    std::optional<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string candidate = entry.path().filename().string();
+        if (lower(candidate) == wanted && entry.is_regular_file(error) &&
+            (!found || candidate < found->filename().string())) {
+            found = entry.path();
+        }
+    }
+    return found;
+}
+
+}  // namespace velmo::records::detail

@@ -1,0 +1,62 @@
+#pragma once
+
+// The byte layout WTHOR files share; not part of the layer's interface.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+namespace velmo::records::detail {
+
+inline constexpr std::size_t kWthorHeaderSize = 16;
+inline constexpr std::size_t kWthorGameSize = 68;
+inline constexpr std::size_t kWthorMoveBytes = 60;
+
+// Header fields by offset; every number is little-endian.
+inline constexpr std::size_t kHeaderCentury = 0;
+inline constexpr std::size_t kHeaderYear = 1;
+inline constexpr std::size_t kHeaderMonth = 2;
+inline constexpr std::size_t kHeaderDay = 3;
+inline constexpr std::size_t kHeaderGameCount = 4;   // u32
+inline constexpr std::size_t kHeaderNameCount = 8;   // u16: the records of a name list
+inline constexpr std::size_t kHeaderGamesYear = 10;  // u16
+inline constexpr std::size_t kHeaderBoardSize = 12;
+inline constexpr std::size_t kHeaderGameType = 13;
+inline constexpr std::size_t kHeaderDepth = 14;
+
+// Game record fields by offset.
+inline constexpr std::size_t kGameTournament = 0;  // u16
+inline constexpr std::size_t kGameBlack = 2;       // u16
+inline constexpr std::size_t kGameWhite = 4;       // u16
+inline constexpr std::size_t kGameScore = 6;
+inline constexpr std::size_t kGameTheoretical = 7;
+inline constexpr std::size_t kGameMoves = 8;
+
+inline unsigned Byte(const std::string& bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+inline unsigned U16(const std::string& bytes, std::size_t at) {
+    return Byte(bytes, at) | Byte(bytes, at + 1) << 8;
+}
+inline std::uint32_t U32(const std::string& bytes, std::size_t at) {
+    return U16(bytes, at) | static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
+}
+inline void PutU16(std::string& bytes, std::size_t at, unsigned value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+inline void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    PutU16(bytes, at, value & 0xFFFF);
+    PutU16(bytes, at + 2, value >> 16);
+}
+
+// Reads up to `count` bytes into `bytes` (replacing what it held); fewer only at the end.
+inline std::size_t ReadBytes(std::istream& in, std::string& bytes, std::size_t count) {
+    bytes.resize(count);
+    const std::streamsize got =
+        in.rdbuf()->sgetn(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes.size();
+}
+
+}  // namespace velmo::records::detail

@@ -1,0 +1,234 @@
+// The ranked repairs: each slip found and said in words, what every suggestion promises, and the
+// search's limits.
+#include "repair/suggest.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "repair/diagnosis.h"
+#include "sheets.h"
+#include "slip_injection.h"
+
+namespace velmo::repair {
+namespace {
+
+// The first game of the 2024 table, 33-31: move 25 is on B3, 26 on D2, 30 on A5, 31 on A3, 41 on
+// H1, 44 on F1, 47 on G7.
+constexpr const char* kFullGame =
+    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2A1"
+    "A2B1H8H7H6H5H2H3A6A7A8B7B8";
+constexpr DiscCount kFullResult{33, 31};
+
+std::size_t At(const char* name) {
+    return static_cast<std::size_t>(Square::FromName(name)->Cell());
+}
+
+void Shift(SheetNumbers& sheet, std::int64_t from, int by) {
+    for (auto& v : sheet) {
+        if (v >= from) v += by;
+    }
+}
+
+SearchOptions Options(std::optional<DiscCount> paper) {
+    SearchOptions options;
+    options.paper = paper;
+    options.budget = std::chrono::milliseconds(5000);
+    return options;
+}
+
+struct SlipCase {
+    const char* what;
+    std::string game;
+    DiscCount result;
+    SheetNumbers sheet;
+    Edit::Kind kind;
+    std::string text;
+};
+
+std::vector<SlipCase> SlipCases() {
+    std::vector<SlipCase> cases;
+    auto add = [&](const char* what, const char* game, DiscCount result, auto slip, Edit::Kind kind,
+                   std::string text) {
+        SheetNumbers sheet = test::GameSheet(game);
+        slip(sheet);
+        cases.push_back({what, game, result, sheet, kind, std::move(text)});
+    };
+    add(
+        "two numbers swapped", kFullGame, kFullResult,
+        [](SheetNumbers& s) { std::swap(s[At("B3")], s[At("D2")]); }, Edit::Kind::Swap,
+        "swap 25 on D2 and 26 on B3");
+    add(
+        "1 read as 7", kFullGame, kFullResult, [](SheetNumbers& s) { s[At("H1")] = 47; },
+        Edit::Kind::Digit, "read 47 on H1 as 41");
+    add(
+        "4 read as 9, past 60", kFullGame, kFullResult, [](SheetNumbers& s) { s[At("H1")] = 91; },
+        Edit::Kind::Digit, "read 91 on H1 as 41");
+    add(
+        "a number skipped", kFullGame, kFullResult, [](SheetNumbers& s) { Shift(s, 47, 1); },
+        Edit::Kind::Skipped, "47 was skipped: 48 to 61 go down by one");
+    add(
+        "a number written twice", kFullGame, kFullResult,
+        [](SheetNumbers& s) {
+            Shift(s, 32, -1);
+            s[At("A3")] = 30;
+        },
+        Edit::Kind::Twice, "30 is written twice: 30 on A3 becomes 31, and 31 to 59 go up by one");
+    add(
+        "a move not written", kFullGame, kFullResult,
+        [](SheetNumbers& s) {
+            s[At("F1")] = 0;
+            Shift(s, 45, -1);
+        },
+        Edit::Kind::Missing, "move 44 was not written: 44 on F1, and 44 to 59 go up by one");
+    add(
+        "a stray number on a starting square", kFullGame, kFullResult,
+        [](SheetNumbers& s) { s[At("D4")] = 12; }, Edit::Kind::Stray, "clear the stray 12 on D4");
+    add(
+        "a number on the neighbouring square, a starting one", kFullGame, kFullResult,
+        [](SheetNumbers& s) {
+            s[At("F5")] = 0;
+            s[At("E5")] = 1;
+        },
+        Edit::Kind::Neighbour, "move 1 from E5 to F5");
+    return cases;
+}
+
+TEST(Suggest, EachSlipIsPutRightFirstAndSaidInWords) {
+    for (const SlipCase& c : SlipCases()) {
+        ASSERT_FALSE(IsSound(c.sheet, c.result)) << c.what;
+        const SearchResult found = Suggest(c.sheet, Options(c.result));
+        ASSERT_FALSE(found.suggestions.empty()) << c.what;
+        const Suggestion& first = found.suggestions.front();
+        EXPECT_EQ(first.moves, c.game) << c.what;
+        ASSERT_EQ(first.edits.size(), 1U) << c.what;
+        EXPECT_EQ(first.edits[0].kind, c.kind) << c.what;
+        EXPECT_EQ(first.edits[0].text, c.text) << c.what;
+        EXPECT_EQ(first.result, c.result) << c.what;
+        EXPECT_EQ(first.matchesResult, true) << c.what;
+        EXPECT_EQ(first.sheet, test::GameSheet(c.game)) << c.what;
+        EXPECT_FALSE(found.budgetRanOut) << c.what;
+    }
+}
+
+TEST(Suggest, EditsNameTheCellsTheyChange) {
+    SheetNumbers sheet = test::GameSheet(kFullGame);
+    std::swap(sheet[At("B3")], sheet[At("D2")]);
+    const SearchResult found = Suggest(sheet, Options(kFullResult));
+    ASSERT_FALSE(found.suggestions.empty());
+    using Cells = std::vector<std::pair<int, std::int64_t>>;
+    EXPECT_EQ(found.suggestions[0].edits[0].cells,
+              (Cells{{static_cast<int>(At("D2")), 26}, {static_cast<int>(At("B3")), 25}}));
+}
+
+TEST(Suggest, ASoundSheetGetsNoSuggestion) {
+    const SearchResult found = Suggest(test::GameSheet(kFullGame), Options(kFullResult));
+    EXPECT_TRUE(found.suggestions.empty());
+    EXPECT_FALSE(found.budgetRanOut);
+}
+
+TEST(Suggest, ThePapersResultDecidesBetweenRepairs) {
+    // 59 and 60 swapped replays both ways; only the paper's result tells which was played.
+    SheetNumbers sheet = test::GameSheet(kFullGame);
+    sheet[At("B7")] = 0;
+    const SearchResult without = Suggest(sheet, Options(std::nullopt));
+    ASSERT_FALSE(without.suggestions.empty());
+    for (const Suggestion& s : without.suggestions)
+        EXPECT_EQ(s.matchesResult, std::nullopt) << s.moves;
+
+    const SearchResult with = Suggest(sheet, Options(kFullResult));
+    ASSERT_FALSE(with.suggestions.empty());
+    EXPECT_EQ(with.suggestions[0].moves, kFullGame);
+    // Those that reach the paper's result come first.
+    bool reached = true;
+    for (const Suggestion& s : with.suggestions) {
+        ASSERT_TRUE(s.matchesResult.has_value());
+        EXPECT_EQ(*s.matchesResult, s.result == kFullResult);
+        EXPECT_TRUE(reached || !*s.matchesResult)
+            << "a repair that reaches the result after one that does not";
+        reached = *s.matchesResult;
+    }
+}
+
+TEST(Suggest, AResultNoRepairReachesStillListsTheRepairs) {
+    SheetNumbers sheet = test::GameSheet(kFullGame);
+    std::swap(sheet[At("B3")], sheet[At("D2")]);
+    SearchOptions options = Options(DiscCount{0, 64});
+    options.maxEdits = 1;
+    const SearchResult found = Suggest(sheet, options);
+    ASSERT_FALSE(found.suggestions.empty());
+    EXPECT_EQ(found.suggestions[0].moves, kFullGame);
+    for (const Suggestion& s : found.suggestions) EXPECT_EQ(s.matchesResult, false);
+}
+
+// On sheets with up to three slips: every suggestion replays completely to its moves and summary,
+// gives its sheet from the edits, and no two give the same game; the best come first.
+TEST(Suggest, EverySuggestionKeepsItsPromises) {
+    const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+    ASSERT_FALSE(games.empty());
+    std::mt19937 random(7);
+    for (int i = 0; i < 60; ++i) {
+        const auto& game = games[static_cast<std::size_t>(i * 37) % games.size()];
+        SheetNumbers sheet = test::GameSheet(game.moves);
+        for (int slips = 1 + i % 3; slips > 0;) {
+            slips -= test::InjectSlip(sheet, test::kAllSlips[random() % 7], random) ? 1 : 0;
+        }
+        const DiscCount result{game.blackScore, game.whiteScore};
+        const std::optional<DiscCount> paper = i % 2 == 0 ? std::optional(result) : std::nullopt;
+        const SearchResult found = Suggest(sheet, Options(paper));
+        std::set<std::string> games;
+        std::size_t edits = 0;
+        bool reached = true;
+        for (const Suggestion& s : found.suggestions) {
+            EXPECT_EQ(ApplyEdits(sheet, s.edits), s.sheet);
+            EXPECT_TRUE(IsSound(s.sheet, std::nullopt)) << s.moves;
+            const Replay replay = ReplaySheet(s.sheet);
+            EXPECT_EQ(s.summary, std::to_string(replay.lastValidMove) + ": " +
+                                     std::to_string(replay.discs.black) + "-" +
+                                     std::to_string(replay.discs.white));
+            EXPECT_EQ(s.result, ScoreWithEmpties(replay.discs));
+            EXPECT_TRUE(games.insert(s.moves).second) << "the same game twice: " << s.moves;
+            const bool reaches = s.matchesResult.value_or(true);
+            if (reaches == reached) {
+                EXPECT_GE(s.edits.size(), edits) << "fewer edits after more";
+            }
+            EXPECT_TRUE(reached || !reaches);
+            reached = reaches;
+            edits = s.edits.size();
+        }
+    }
+}
+
+TEST(Suggest, StopsAtItsBudgetAndSaysSo) {
+    // Many slips: no repair within three edits, and more sheets to try than the budget allows.
+    const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+    ASSERT_FALSE(games.empty());
+    SheetNumbers sheet = test::GameSheet(games[5].moves);
+    for (const char* name : {"C1", "D1", "E1", "F1", "G1"}) sheet[At(name)] = 0;
+    SearchOptions options = Options(std::nullopt);
+    options.budget = std::chrono::milliseconds(20);
+    options.maxEdits = 6;
+    const auto start = std::chrono::steady_clock::now();
+    const SearchResult found = Suggest(sheet, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(found.budgetRanOut);
+    // Generous against a loaded machine; the point is that it stops at all.
+    EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+TEST(Suggest, LimitsOnEditsAndSuggestions) {
+    SheetNumbers sheet = test::GameSheet(kFullGame);
+    sheet[At("B7")] = 0;
+    SearchOptions options = Options(std::nullopt);
+    options.maxEdits = 0;
+    EXPECT_TRUE(Suggest(sheet, options).suggestions.empty());
+    options.maxEdits = 3;
+    options.top = 2;
+    EXPECT_EQ(Suggest(sheet, options).suggestions.size(), 2U);
+    options.top = 0;
+    EXPECT_TRUE(Suggest(sheet, options).suggestions.empty());
+}
+
+}  // namespace
+}  // namespace velmo::repair
