@@ -66,9 +66,16 @@ struct Window {
         window.form().Verify_Click();
     }
 
+    // Ctrl+K on the sheet; true once the panel is the active window. (A window that belongs
+    // to the active one counts as active itself, so QTest's wait for that would not wait.)
     bool OpenPanel() {
         QTest::keyClick(&RefWidget(), Qt::Key_K, Qt::ControlModifier);
-        return QTest::qWaitForWindowActive(&Panel());
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &Panel(); });
+    }
+
+    bool ActivateMain() {
+        window.activateWindow();
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; });
     }
 };
 
@@ -119,6 +126,22 @@ bool DrawnFramed(GridWidget& grid, int cell) {
     const QRect rect = grid.Geometry().CellRect(cell / 8, cell % 8);
     const qreal ratio = image.devicePixelRatio();
     return IsFrameRed(image.pixelColor(QPoint(rect.left() + 1, rect.center().y()) * ratio));
+}
+
+// What a double click delivers: press, release, the second press as a double click, release.
+// (QTest's own leaves out the second press, and the list then takes it for a single click.)
+void DoubleClick(QWidget* widget, const QPoint& p) {
+    const QPointF local(p);
+    const QPointF global = widget->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
 std::string SquareName(int cell) { return velmo::Square::At(cell / 8, cell % 8).Name(); }
@@ -362,8 +385,8 @@ void PanelTest::returnAppliesTheRepairAndUndoTakesItBack() {
     QCOMPARE(w.Summary(), QString::fromStdString(best.summary));
     QCOMPARE(w.Moves(), QString::fromStdString(broken.game.moves));
     // Ordinary cell edits: the two cells now hold their moves as two-digit texts.
-    QCOMPARE(velmo::NumberValue(w.Ref().TextArray(broken.firstCell)), broken.swapped);
-    QCOMPARE(velmo::NumberValue(w.Ref().TextArray(broken.secondCell)), broken.swapped + 1);
+    QCOMPARE(velmo::NumberValue(w.Ref().TextArray(broken.firstCell)), broken.swapped + 1);
+    QCOMPARE(velmo::NumberValue(w.Ref().TextArray(broken.secondCell)), broken.swapped);
     // The panel read the repaired sheet again.
     QCOMPARE(repairs->count(), 0);
     QVERIFY(w.PanelChild<QLabel>("diagnosis")
@@ -389,7 +412,10 @@ void PanelTest::doubleClickAppliesToo() {
     auto* repairs = w.PanelChild<QListWidget>("repairs");
     QVERIFY(repairs->count() > 0);
     const QPoint centre = repairs->visualItemRect(repairs->item(0)).center();
-    QTest::mouseDClick(repairs->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    // One click only selects.
+    QTest::mouseClick(repairs->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(w.Sheet(), broken.texts);
+    DoubleClick(repairs->viewport(), centre);
     QCOMPARE(w.Moves(), QString::fromStdString(broken.game.moves));
     w.Action("mnuUndo")->trigger();
     QCOMPARE(w.Sheet(), broken.texts);
@@ -408,8 +434,7 @@ void PanelTest::panelFollowsEveryVerification() {
     QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.swapped)));
 
     // Typing is no verification; Verify, New and undo each are.
-    w.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.ActivateMain());
     w.Ref().SetRow(0);
     w.Ref().SetCol(0);
     w.Type("7");
