@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,30 @@ struct WriteOutcome {
     std::string reason;
 };
 
-// Writes `bytes` as the whole content of the file at `path`, all or nothing: the bytes go to a
-// new temporary file in the same folder, which is flushed to disk, closed and then renamed over
-// the target. On any failure the temporary file is removed and a file already at `path` is left
-// exactly as it was.
-WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes);
+// How WriteFileSafely goes about its work; the defaults are what the program uses.
+struct SafeWriteOptions {
+    // Write into an unnamed file (O_TMPFILE) where the file system has them; off, a named
+    // temporary file is used, as on file systems without them.
+    bool unnamedTemporary = true;
+    // Runs once the whole content is on disk, just before it is put in place.
+    std::function<void()> beforePuttingInPlace;
+};
+
+// Writes `bytes` as the whole content of the file at `path`, all or nothing, and reports what
+// failed and why:
+// - the bytes go to a new temporary file in the same folder, which is flushed to disk and then
+//   put in place of the target in one step; on any failure a file already at `path` is left
+//   exactly as it was;
+// - the temporary file has no name until it is complete where the file system allows it, so a
+//   save that is killed leaves nothing behind; named temporary files that a killed save left
+//   (".velmo-save-PID-N.tmp" of a process that no longer runs) are removed by the next save in
+//   that folder;
+// - a file the user may not write is not replaced: it is write-protected;
+// - a file that only the folder keeps the user from replacing (the folder refuses new files,
+//   or the file belongs to another user, whose it must stay) is written in place; its new
+//   length is claimed first, so a full disk or a size limit still leaves the old content;
+// - saving over a symbolic link writes the file it points to.
+WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
+                             const SafeWriteOptions& options = {});
 
 }  // namespace velmo

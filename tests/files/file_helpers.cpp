@@ -1,6 +1,10 @@
 #include "file_helpers.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,10 +29,10 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, error);
 }
 
-std::vector<std::string> TempFolder::Names() const {
+std::vector<std::string> TempFolder::NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(path_, error)) {
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -51,6 +55,53 @@ bool Exists(const std::string& path) {
 
 std::string Fixture(const std::string& name) {
     return ReadBytes(std::string(VELMO_FILES_FIXTURES_DIR) + "/" + name);
+}
+
+uid_t OrdinaryUser() { return RunningAsSuperuser() ? 65534 : getuid(); }
+gid_t OrdinaryGroup() { return RunningAsSuperuser() ? 65534 : getgid(); }
+
+std::string AsOrdinaryUser(const std::function<std::string()>& work) {
+    if (!RunningAsSuperuser()) return work();
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no child process";
+    if (child == 0) {
+        close(channel[0]);
+        std::string answer = "could not become the ordinary user";
+        if (setgroups(0, nullptr) == 0 &&
+            setresgid(OrdinaryGroup(), OrdinaryGroup(), OrdinaryGroup()) == 0 &&
+            setresuid(OrdinaryUser(), OrdinaryUser(), OrdinaryUser()) == 0) {
+            answer = work();
+        }
+        for (std::size_t done = 0; done < answer.size();) {
+            const ssize_t n = write(channel[1], answer.data() + done, answer.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return "the child process did not end normally";
+    return answer;
+}
+
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

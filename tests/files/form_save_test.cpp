@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -166,6 +168,34 @@ TEST_F(SaveAs, AFailedSaveOverAnExistingFileLeavesThatFileAsItWas) {
                                         "large.");
     EXPECT_EQ(ReadBytes(folder / "game.txt"), old);
     EXPECT_EQ(folder.Names(), Names{"game.txt"});
+}
+
+TEST_F(SaveAs, AWriteProtectedFileIsNotReplacedAndTheMessageSaysSo) {
+    const std::string path = folder / "game.txt";
+    WriteBytes(path, "F5D6C3\r\n");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.path().c_str(), OrdinaryUser(), OrdinaryGroup()), 0);
+    ASSERT_EQ(chown(path.c_str(), OrdinaryUser(), OrdinaryGroup()), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string message = AsOrdinaryUser([&] {
+        platform.saveAnswers.push_back({true, path, 2});
+        form.mnuSalvaCome_Click();
+        return platform.messages.empty() ? std::string() : platform.messages.back();
+    });
+    EXPECT_EQ(message,
+              "The file \"" + path + "\" could not be saved: the file is write-protected.");
+    EXPECT_EQ(ReadBytes(path), "F5D6C3\r\n");
+    EXPECT_EQ(folder.Names(), Names{"game.txt"});
+}
+
+TEST_F(SaveAs, ANameTooLongToBeAFileSaysTheFileCannotBeCreated) {
+    const std::string path = folder / (std::string(300, 'x') + ".txt");
+    platform.saveAnswers.push_back({true, path, 1});
+    form.mnuSalvaCome_Click();
+    EXPECT_EQ(platform.messages,
+              Names{"The file \"" + path +
+                    "\" could not be saved: cannot create the file: File name too long."});
+    EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST_F(SaveAs, AFolderWhereTheFileShouldBeIsLeftAlone) {

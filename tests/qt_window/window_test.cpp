@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,29 +60,29 @@ struct MouseUp {
     float y;
 };
 
-// A window on the fake platform, loaded and shown, with the scoresheet's calls to the form
+KeyUp KeyUpAt(const QSignalSpy& spy, qsizetype i) {
+    return {spy.at(i).at(0).value<std::int16_t>(), spy.at(i).at(1).value<std::int16_t>()};
+}
+
+MouseUp MouseUpAt(const QSignalSpy& spy, qsizetype i) {
+    return {spy.at(i).at(0).value<std::int16_t>(), spy.at(i).at(1).value<std::int16_t>(),
+            spy.at(i).at(2).value<float>(), spy.at(i).at(3).value<float>()};
+}
+
+// A window on the fake platform, loaded and shown, with the scoresheet's signals to the form
 // recorded on their way through.
 struct Window {
     velmo::test::FakePlatform platform;
     MainWindow window{&platform};
-    std::vector<KeyUp> keys;
-    std::vector<MouseUp> mice;
+    QSignalSpy keys{&window.ref(), &GridWidget::keyUp};
+    QSignalSpy mice{&window.ref(), &GridWidget::mouseUp};
 
     Window() {
         if (!window.Load()) qFatal("the window did not load");
-        auto keyUp = window.ref().onKeyUp;
-        window.ref().onKeyUp = [this, keyUp](std::int16_t code, std::int16_t shift) {
-            keys.push_back({code, shift});
-            keyUp(code, shift);
-        };
-        auto mouseUp = window.ref().onMouseUp;
-        window.ref().onMouseUp = [this, mouseUp](std::int16_t button, std::int16_t shift, float x,
-                                                 float y) {
-            mice.push_back({button, shift, x, y});
-            mouseUp(button, shift, x, y);
-        };
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
+        keys.clear();
+        mice.clear();
     }
 
     template <typename W>
@@ -370,8 +369,8 @@ void WindowTest::keyReleasesReachTheForm() {
     QTest::keyRelease(&w.window.ref(), Qt::Key(key), Qt::KeyboardModifiers::fromInt(modifiers));
     // QTest lets go of a held Ctrl after the key, and that release is passed on as well.
     QVERIFY(!w.keys.empty());
-    QCOMPARE(int(w.keys[0].code), code);
-    QCOMPARE(int(w.keys[0].shift), shift);
+    QCOMPARE(int(KeyUpAt(w.keys, 0).code), code);
+    QCOMPARE(int(KeyUpAt(w.keys, 0).shift), shift);
 }
 
 void WindowTest::keypadAndMainDigitsEnterTheSameNumber() {
@@ -398,7 +397,7 @@ void WindowTest::autoRepeatedReleasesAreDropped() {
     }
     QVERIFY(w.keys.empty());
     QTest::keyRelease(&ref, Qt::Key_7);
-    QCOMPARE(w.keys.size(), std::size_t{1});
+    QCOMPARE(w.keys.size(), qsizetype{1});
     QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral(" 7"));
     QCOMPARE(w.Ref().Col(), 1);
 }
@@ -446,24 +445,24 @@ void WindowTest::modifierMasks() {
     QTest::mouseRelease(&w.window.ref(), Qt::RightButton, mods, w.CellCentre(w.window.ref(), 2, 3));
     QTest::mouseRelease(&w.window.ref(), Qt::MiddleButton, mods,
                         w.CellCentre(w.window.ref(), 2, 3));
-    QCOMPARE(w.mice.size(), std::size_t{2});
-    QCOMPARE(int(w.mice[0].button), 2);
-    QCOMPARE(int(w.mice[0].shift), mask);
-    QCOMPARE(int(w.mice[1].button), 4);
-    QCOMPARE(int(w.mice[1].shift), mask);
+    QCOMPARE(w.mice.size(), qsizetype{2});
+    QCOMPARE(int(MouseUpAt(w.mice, 0).button), 2);
+    QCOMPARE(int(MouseUpAt(w.mice, 0).shift), mask);
+    QCOMPARE(int(MouseUpAt(w.mice, 1).button), 4);
+    QCOMPARE(int(MouseUpAt(w.mice, 1).shift), mask);
 }
 
 void WindowTest::rightReleaseWithShiftRenumbersDown() {
     Window w;
     velmo::test::WriteSheet(w.Ref(), velmo::test::SheetFromRows({
-                                            ".. .. .. .. .. .. .. ..",
-                                            ".. .. 13 14 .. .. .. ..",
-                                            ".. .. .. .. .. .. .. 11",
-                                        }));
+                                         ".. .. .. .. .. .. .. ..",
+                                         ".. .. 13 14 .. .. .. ..",
+                                         ".. .. .. .. .. .. .. 11",
+                                     }));
     const QPoint c2 = w.CellCentre(w.window.ref(), 1, 2);
     QTest::mouseRelease(&w.window.ref(), Qt::RightButton, Qt::ShiftModifier, c2);
-    QCOMPARE(w.mice.size(), std::size_t{1});
-    const MouseUp& up = w.mice[0];
+    QCOMPARE(w.mice.size(), qsizetype{1});
+    const MouseUp up = MouseUpAt(w.mice, 0);
     QCOMPARE(int(up.button), 2);
     QCOMPARE(int(up.shift), 1);
     // The point in twips, within C2's 500 × 500.
@@ -488,17 +487,18 @@ void WindowTest::releasePointsFallInTheCellDrawn() {
             for (const QPoint& p : {cell.topLeft(), cell.center(), cell.bottomRight()}) {
                 w.mice.clear();
                 Release(ref, Qt::LeftButton, p);
-                QCOMPARE(w.mice.size(), std::size_t{1});
-                QCOMPARE(int(w.mice[0].button), 1);
-                QCOMPARE(static_cast<int>(std::floor(w.mice[0].x / 500)), col);
-                QCOMPARE(static_cast<int>(std::floor(w.mice[0].y / 500)), row);
+                QCOMPARE(w.mice.size(), qsizetype{1});
+                QCOMPARE(int(MouseUpAt(w.mice, 0).button), 1);
+                QCOMPARE(static_cast<int>(std::floor(MouseUpAt(w.mice, 0).x / 500)), col);
+                QCOMPARE(static_cast<int>(std::floor(MouseUpAt(w.mice, 0).y / 500)), row);
             }
         }
     }
     w.mice.clear();
     Release(ref, Qt::LeftButton, QPoint(0, 0));
-    QCOMPARE(w.mice[0].x, 0.0f);
-    QCOMPARE(w.mice[0].y, 0.0f);
+    QCOMPARE(w.mice.size(), qsizetype{1});
+    QCOMPARE(MouseUpAt(w.mice, 0).x, 0.0f);
+    QCOMPARE(MouseUpAt(w.mice, 0).y, 0.0f);
 }
 
 void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
@@ -509,22 +509,23 @@ void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
     QTest::mousePress(&ref, Qt::RightButton, Qt::NoModifier, w.CellCentre(ref, 0, 0));
     QTest::mouseRelease(&ref, Qt::RightButton, Qt::NoModifier,
                         QPoint(ref.width() + 40, ref.height() / 2));
-    QCOMPARE(w.mice.size(), std::size_t{1});
-    QVERIFY(w.mice[0].x >= 4000);
+    QCOMPARE(w.mice.size(), qsizetype{1});
+    QVERIFY(MouseUpAt(w.mice, 0).x >= 4000);
     QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral("05"));
 }
 
 void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
     Window w;
     velmo::test::WriteSheet(w.Ref(), velmo::test::SheetFromRows({
-                                            ".. .. .. .. .. .. .. ..",
-                                            ".. .. .. .. .. .. .. ..",
-                                            ".. .. .. .. .. .. .. ..",
-                                            ".. .. .. .. .. .. .. ..",
-                                            ".. .. .. .. .. 01 .. ..",
-                                        }));
+                                         ".. .. .. .. .. .. .. ..",
+                                         ".. .. .. .. .. .. .. ..",
+                                         ".. .. .. .. .. .. .. ..",
+                                         ".. .. .. .. .. .. .. ..",
+                                         ".. .. .. .. .. 01 .. ..",
+                                     }));
     w.window.form().Verify_Click();
     GridWidget& numeri = w.window.numeri();
+    QSignalSpy clicks(&numeri, &GridWidget::clicked);
     velmo::CellGrid& list = w.window.form().Numeri();
     QCOMPARE(list.TextArray(0), std::string("+1"));
     // A click on entry 1 shows its square; one on an empty entry shows nothing.
@@ -534,11 +535,13 @@ void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
     QCOMPARE(list.Row(), 2);
     QCOMPARE(list.Col(), 1);
     QCOMPARE(w.platform.messages.size(), std::size_t{1});
+    QCOMPARE(clicks.size(), qsizetype{2});
     // Right and middle buttons are no click; nor is a press right of the columns.
     QTest::mouseClick(&numeri, Qt::RightButton, Qt::NoModifier, w.CellCentre(numeri, 0, 0));
     QTest::mouseClick(&numeri, Qt::LeftButton, Qt::NoModifier,
                       QPoint(numeri.width() - 2, w.CellCentre(numeri, 0, 0).y()));
     QCOMPARE(w.platform.messages.size(), std::size_t{1});
+    QCOMPARE(clicks.size(), qsizetype{2});
     QCOMPARE(list.Row(), 2);
 }
 

@@ -157,10 +157,10 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
 void GridWidget::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     // Holding a key sends release and press pairs; only the final release counts.
-    if (event->isAutoRepeat() || !onKeyUp) return;
+    if (event->isAutoRepeat()) return;
     const quint32 scanCode = digitRowByScanCode_ ? event->nativeScanCode() : 0;
-    onKeyUp(KeyCodeFor(event->key(), event->modifiers(), scanCode),
-            ShiftMaskFor(event->modifiers()));
+    emit keyUp(KeyCodeFor(event->key(), event->modifiers(), scanCode),
+               ShiftMaskFor(event->modifiers()));
 }
 
 void GridWidget::mousePressEvent(QMouseEvent* event) {
@@ -184,13 +184,11 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = event->button() == Qt::LeftButton && pressedOnCell_ &&
                        rect().contains(event->position().toPoint());
     pressedOnCell_ = false;
-    if (onMouseUp) {
-        const GridGeometry geometry = Geometry();
-        onMouseUp(ButtonCodeFor(event->button()), ShiftMaskFor(event->modifiers()),
-                  static_cast<float>(geometry.TwipsX(event->position().x())),
-                  static_cast<float>(geometry.TwipsY(event->position().y())));
-    }
-    if (click && onClick) onClick();
+    const GridGeometry geometry = Geometry();
+    emit mouseUp(ButtonCodeFor(event->button()), ShiftMaskFor(event->modifiers()),
+                 static_cast<float>(geometry.TwipsX(event->position().x())),
+                 static_cast<float>(geometry.TwipsY(event->position().y())));
+    if (click) emit clicked();
 }
 
 }  // namespace velmo::qt

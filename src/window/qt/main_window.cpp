@@ -132,13 +132,14 @@ void MainWindow::BuildControls(QWidget* client) {
     // handlers as they are.
     Form& form = *form_;
     UndoableForm& undoable = *undoable_;
-    ref_->onKeyUp = [&undoable](std::int16_t keyCode, std::int16_t shift) {
+    connect(ref_, &GridWidget::keyUp, this, [&undoable](std::int16_t keyCode, std::int16_t shift) {
         undoable.KeyUp(keyCode, shift);
-    };
-    ref_->onMouseUp = [&undoable](std::int16_t button, std::int16_t shift, float x, float y) {
-        undoable.MouseUp(button, shift, x, y);
-    };
-    numeri_->onClick = [&form] { form.Numeri_Click(); };
+    });
+    connect(ref_, &GridWidget::mouseUp, this,
+            [&undoable](std::int16_t button, std::int16_t shift, float x, float y) {
+                undoable.MouseUp(button, shift, x, y);
+            });
+    connect(numeri_, &GridWidget::clicked, this, [&form] { form.Numeri_Click(); });
     connect(reset_, &QPushButton::clicked, this, [&undoable] { undoable.Reset(); });
     connect(verify_, &QPushButton::clicked, this, [&form] { form.Verify_Click(); });
     connect(okSeq_, &QPushButton::clicked, this, [&undoable] { undoable.OkSeq(); });
