@@ -8,12 +8,14 @@
 #include "controls/cell_grid.h"
 #include "window/qt/grid_geometry.h"
 
+class QPainter;
+
 namespace velmo::qt {
 
-// Shows a CellGrid: each cell's background, its picture centred, its text centred in its colour
-// and underlined where the cell says so. There is no cell editor: key releases, mouse releases
-// and clicks are raised as signals, which the window connects to the form's handlers. Arrow keys
-// move the current cell, as a grid does.
+// Shows a CellGrid: each cell's background, its picture placed by the cell's picture alignment,
+// its text placed by its column's alignment, in its colour and underlined where the cell says so.
+// There is no cell editor: key releases, mouse releases and clicks are raised as signals, which the
+// window connects to the form's handlers. Arrow keys move the current cell, as a grid does.
 class GridWidget : public QWidget {
     Q_OBJECT
 
@@ -47,7 +49,7 @@ protected:
 
 private:
     void GridChanged();
-    void PaintCell(class QPainter& painter, const QRect& rect, const Cell& cell) const;
+    void PaintCell(QPainter& painter, const QRect& rect, const Cell& cell, int textAlignment) const;
 
     CellGrid& grid_;
     QColor gridLineColor_{192, 192, 192};
