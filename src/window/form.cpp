@@ -66,6 +66,7 @@ bool Form::Form_Load() {
 }
 
 bool Form::ResetRef() {
+    CellPictures pictures(platform_);
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             ref_.SetRow(r);
@@ -74,7 +75,7 @@ bool Form::ResetRef() {
             ref_.SetCellForeColor(kColorBlack);
             ref_.SetCellBackColor(kColorGreen);
             ref_.SetCellPictureAlignment(kAlignCenterCenter);
-            PicturePtr picture = LoadCellPicture(platform_, kEmptySquarePicture);
+            PicturePtr picture = pictures.Get(kEmptySquarePicture);
             if (!picture) return false;
             ref_.SetCellPicture(std::move(picture));
         }

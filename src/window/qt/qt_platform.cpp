@@ -1,17 +1,40 @@
 #include "window/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/bitmap_file.h"
 #include "window/qt/qt_picture.h"
 #include "window/qt/save_dialog.h"
 
 namespace velmo::qt {
+
+namespace {
+
+// A cell shows its picture centred and clipped to the cell, 500 twips (34 pixels at most)
+// square, so no more than the picture's middle can ever show: only that is kept, which spares
+// memory and drawing time for a large picture. The margin is cut evenly from both sides so the
+// middle stays exactly where it was.
+constexpr int kKeptPixels = 64;
+
+QImage ShownPart(const QImage& image) {
+    const auto kept = [](int size) { return std::min(size, kKeptPixels + size % 2); };
+    const int width = kept(image.width());
+    const int height = kept(image.height());
+    if (width == image.width() && height == image.height()) return image;
+    return image.copy((image.width() - width) / 2, (image.height() - height) / 2, width, height);
+}
+
+}  // namespace
 
 void QtPlatform::Beep() { QApplication::beep(); }
 
@@ -24,9 +47,21 @@ void QtPlatform::MessageBox(const std::string& text) {
 }
 
 PicturePtr QtPlatform::LoadPicture(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return nullptr;
+    // A file cut short decodes, as far as it goes, into a picture with a blank part.
+    if (!BitmapIsComplete(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        return nullptr;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
     QImage image;
-    if (!image.load(QString::fromStdString(path)) || image.isNull()) return nullptr;
-    return std::make_shared<QtPicture>(path, QPixmap::fromImage(std::move(image)));
+    if (!reader.read(&image) || image.isNull()) return nullptr;
+    return std::make_shared<QtPicture>(path, QPixmap::fromImage(ShownPart(image)));
 }
 
 std::string QtPlatform::ProgramDirectory() {
