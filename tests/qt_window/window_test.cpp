@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,29 +62,29 @@ struct MouseUp {
     float y;
 };
 
-// A window on the fake platform, loaded and shown, with the scoresheet's calls to the form
+KeyUp KeyUpAt(const QSignalSpy& spy, qsizetype i) {
+    return {spy.at(i).at(0).value<std::int16_t>(), spy.at(i).at(1).value<std::int16_t>()};
+}
+
+MouseUp MouseUpAt(const QSignalSpy& spy, qsizetype i) {
+    return {spy.at(i).at(0).value<std::int16_t>(), spy.at(i).at(1).value<std::int16_t>(),
+            spy.at(i).at(2).value<float>(), spy.at(i).at(3).value<float>()};
+}
+
+// A window on the fake platform, loaded and shown, with the scoresheet's signals to the form
 // recorded on their way through.
 struct Window {
     velmo::test::FakePlatform platform;
     MainWindow window{&platform};
-    std::vector<KeyUp> keys;
-    std::vector<MouseUp> mice;
+    QSignalSpy keys{&window.ref(), &GridWidget::keyUp};
+    QSignalSpy mice{&window.ref(), &GridWidget::mouseUp};
 
     Window() {
         if (!window.Load()) qFatal("the window did not load");
-        auto keyUp = window.ref().onKeyUp;
-        window.ref().onKeyUp = [this, keyUp](std::int16_t code, std::int16_t shift) {
-            keys.push_back({code, shift});
-            keyUp(code, shift);
-        };
-        auto mouseUp = window.ref().onMouseUp;
-        window.ref().onMouseUp = [this, mouseUp](std::int16_t button, std::int16_t shift, float x,
-                                                 float y) {
-            mice.push_back({button, shift, x, y});
-            mouseUp(button, shift, x, y);
-        };
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
+        keys.clear();
+        mice.clear();
     }
 
     template <typename W>
@@ -169,6 +168,8 @@ private slots:
 
     void paintsTheBoard();
     void aLargePictureIsDecodedOnceAndShowsItsMiddle();
+    void cellsArePlacedByTheirAlignment_data();
+    void cellsArePlacedByTheirAlignment();
     void missingPictureIsReportedAndTheWindowStaysHidden_data();
     void missingPictureIsReportedAndTheWindowStaysHidden();
 };
@@ -370,8 +371,8 @@ void WindowTest::keyReleasesReachTheForm() {
     QTest::keyRelease(&w.window.ref(), Qt::Key(key), Qt::KeyboardModifiers::fromInt(modifiers));
     // QTest lets go of a held Ctrl after the key, and that release is passed on as well.
     QVERIFY(!w.keys.empty());
-    QCOMPARE(int(w.keys[0].code), code);
-    QCOMPARE(int(w.keys[0].shift), shift);
+    QCOMPARE(int(KeyUpAt(w.keys, 0).code), code);
+    QCOMPARE(int(KeyUpAt(w.keys, 0).shift), shift);
 }
 
 void WindowTest::keypadAndMainDigitsEnterTheSameNumber() {
@@ -398,7 +399,7 @@ void WindowTest::autoRepeatedReleasesAreDropped() {
     }
     QVERIFY(w.keys.empty());
     QTest::keyRelease(&ref, Qt::Key_7);
-    QCOMPARE(w.keys.size(), std::size_t{1});
+    QCOMPARE(w.keys.size(), qsizetype{1});
     QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral(" 7"));
     QCOMPARE(w.Ref().Col(), 1);
 }
@@ -446,11 +447,11 @@ void WindowTest::modifierMasks() {
     QTest::mouseRelease(&w.window.ref(), Qt::RightButton, mods, w.CellCentre(w.window.ref(), 2, 3));
     QTest::mouseRelease(&w.window.ref(), Qt::MiddleButton, mods,
                         w.CellCentre(w.window.ref(), 2, 3));
-    QCOMPARE(w.mice.size(), std::size_t{2});
-    QCOMPARE(int(w.mice[0].button), 2);
-    QCOMPARE(int(w.mice[0].shift), mask);
-    QCOMPARE(int(w.mice[1].button), 4);
-    QCOMPARE(int(w.mice[1].shift), mask);
+    QCOMPARE(w.mice.size(), qsizetype{2});
+    QCOMPARE(int(MouseUpAt(w.mice, 0).button), 2);
+    QCOMPARE(int(MouseUpAt(w.mice, 0).shift), mask);
+    QCOMPARE(int(MouseUpAt(w.mice, 1).button), 4);
+    QCOMPARE(int(MouseUpAt(w.mice, 1).shift), mask);
 }
 
 void WindowTest::rightReleaseWithShiftRenumbersDown() {
@@ -462,8 +463,8 @@ void WindowTest::rightReleaseWithShiftRenumbersDown() {
                                      }));
     const QPoint c2 = w.CellCentre(w.window.ref(), 1, 2);
     QTest::mouseRelease(&w.window.ref(), Qt::RightButton, Qt::ShiftModifier, c2);
-    QCOMPARE(w.mice.size(), std::size_t{1});
-    const MouseUp& up = w.mice[0];
+    QCOMPARE(w.mice.size(), qsizetype{1});
+    const MouseUp up = MouseUpAt(w.mice, 0);
     QCOMPARE(int(up.button), 2);
     QCOMPARE(int(up.shift), 1);
     // The point in twips, within C2's 500 × 500.
@@ -488,17 +489,18 @@ void WindowTest::releasePointsFallInTheCellDrawn() {
             for (const QPoint& p : {cell.topLeft(), cell.center(), cell.bottomRight()}) {
                 w.mice.clear();
                 Release(ref, Qt::LeftButton, p);
-                QCOMPARE(w.mice.size(), std::size_t{1});
-                QCOMPARE(int(w.mice[0].button), 1);
-                QCOMPARE(static_cast<int>(std::floor(w.mice[0].x / 500)), col);
-                QCOMPARE(static_cast<int>(std::floor(w.mice[0].y / 500)), row);
+                QCOMPARE(w.mice.size(), qsizetype{1});
+                QCOMPARE(int(MouseUpAt(w.mice, 0).button), 1);
+                QCOMPARE(static_cast<int>(std::floor(MouseUpAt(w.mice, 0).x / 500)), col);
+                QCOMPARE(static_cast<int>(std::floor(MouseUpAt(w.mice, 0).y / 500)), row);
             }
         }
     }
     w.mice.clear();
     Release(ref, Qt::LeftButton, QPoint(0, 0));
-    QCOMPARE(w.mice[0].x, 0.0f);
-    QCOMPARE(w.mice[0].y, 0.0f);
+    QCOMPARE(w.mice.size(), qsizetype{1});
+    QCOMPARE(MouseUpAt(w.mice, 0).x, 0.0f);
+    QCOMPARE(MouseUpAt(w.mice, 0).y, 0.0f);
 }
 
 void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
@@ -509,8 +511,8 @@ void WindowTest::releaseBeyondTheEdgeIsOffTheGrid() {
     QTest::mousePress(&ref, Qt::RightButton, Qt::NoModifier, w.CellCentre(ref, 0, 0));
     QTest::mouseRelease(&ref, Qt::RightButton, Qt::NoModifier,
                         QPoint(ref.width() + 40, ref.height() / 2));
-    QCOMPARE(w.mice.size(), std::size_t{1});
-    QVERIFY(w.mice[0].x >= 4000);
+    QCOMPARE(w.mice.size(), qsizetype{1});
+    QVERIFY(MouseUpAt(w.mice, 0).x >= 4000);
     QCOMPARE(CellText(w.Ref(), 0, 0), QStringLiteral("05"));
 }
 
@@ -525,6 +527,7 @@ void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
                                      }));
     w.window.form().Verify_Click();
     GridWidget& numeri = w.window.numeri();
+    QSignalSpy clicks(&numeri, &GridWidget::clicked);
     velmo::CellGrid& list = w.window.form().Numeri();
     QCOMPARE(list.TextArray(0), std::string("+1"));
     // A click on entry 1 shows its square; one on an empty entry shows nothing.
@@ -534,11 +537,13 @@ void WindowTest::clickOnTheMoveListLooksTheMoveUp() {
     QCOMPARE(list.Row(), 2);
     QCOMPARE(list.Col(), 1);
     QCOMPARE(w.platform.messages.size(), std::size_t{1});
+    QCOMPARE(clicks.size(), qsizetype{2});
     // Right and middle buttons are no click; nor is a press right of the columns.
     QTest::mouseClick(&numeri, Qt::RightButton, Qt::NoModifier, w.CellCentre(numeri, 0, 0));
     QTest::mouseClick(&numeri, Qt::LeftButton, Qt::NoModifier,
                       QPoint(numeri.width() - 2, w.CellCentre(numeri, 0, 0).y()));
     QCOMPARE(w.platform.messages.size(), std::size_t{1});
+    QCOMPARE(clicks.size(), qsizetype{2});
     QCOMPARE(list.Row(), 2);
 }
 
@@ -642,6 +647,58 @@ void WindowTest::aPastedLineBreakNeverBreaksTheSavedDiagram() {
     QCOMPARE(lines[1], QByteArray("Black Player\r"));
     QCOMPARE(lines[2], QByteArray("Round 1\r"));
     QVERIFY(lines[3].startsWith('\xDA'));
+}
+
+void WindowTest::cellsArePlacedByTheirAlignment_data() {
+    QTest::addColumn<int>("alignment");
+    // The third of the cell, 0 to 2 across and down, where the text and the picture must fall.
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::newRow("left top") << velmo::kAlignLeftTop << 0 << 0;
+    QTest::newRow("left bottom") << 2 << 0 << 2;
+    QTest::newRow("centre") << velmo::kAlignCenterCenter << 1 << 1;
+    QTest::newRow("right top") << 6 << 2 << 0;
+    QTest::newRow("right bottom") << velmo::kAlignRightBottom << 2 << 2;
+    QTest::newRow("an unknown code centres") << 11 << 1 << 1;
+}
+
+// The text follows its column's alignment and the picture its cell's, each on its own.
+void WindowTest::cellsArePlacedByTheirAlignment() {
+    QFETCH(int, alignment);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    velmo::CellGrid grid(1, 1);
+    grid.SetBorderStyle(0);
+    grid.SetColWidth(0, 4500);
+    grid.SetRowHeight(0, 4500);
+    GridWidget widget(grid);
+    widget.resize(300, 300);
+    // Where the pixels that `wanted` picks out lie, as the third of the cell their middle is in.
+    const auto thirds = [&widget](auto wanted) {
+        const QImage image = widget.grab().toImage();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (wanted(image.pixelColor(x, y))) box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box.isEmpty() ? QPoint(-1, -1)
+                             : QPoint(3 * box.center().x() / image.width(),
+                                      3 * box.center().y() / image.height());
+    };
+
+    grid.SetText("W");
+    grid.SetColAlignment(0, alignment);
+    QCOMPARE(thirds([](const QColor& c) { return c.lightness() < 100; }), QPoint(across, down));
+
+    grid.SetText("");
+    QPixmap red(30, 30);
+    red.fill(Qt::red);
+    grid.SetCellPicture(std::make_shared<velmo::qt::QtPicture>("red", red));
+    grid.SetCellPictureAlignment(alignment);
+    grid.SetColAlignment(0, velmo::kAlignCenterCenter);
+    QCOMPARE(thirds([](const QColor& c) { return c.red() > 200 && c.green() < 60; }),
+             QPoint(across, down));
 }
 
 void WindowTest::paintsTheBoard() {

@@ -19,6 +19,17 @@ QColor ToQColor(Color color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
+// Where something `size` long starts in `room` for one part of an alignment code: 0 at the start,
+// 1 in the middle, 2 at the end. A code outside 0 to 8 centres both ways.
+int Offset(int room, int size, int alignment, bool horizontal) {
+    const int part = alignment < 0 || alignment > 8 ? 1
+                     : horizontal                   ? alignment / 3
+                                                    : alignment % 3;
+    if (part == 0) return 0;
+    if (part == 2) return room - size;
+    return (room - size) / 2;
+}
+
 }  // namespace
 
 GridWidget::GridWidget(CellGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
@@ -53,13 +64,15 @@ GridGeometry GridWidget::Geometry() const {
 
 QSize GridWidget::sizeHint() const { return {ToPixels(grid_.Width()), ToPixels(grid_.Height())}; }
 
-void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cell) const {
+void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cell,
+                           int textAlignment) const {
     painter.fillRect(rect, ToQColor(cell.backColor));
     if (const auto* picture = dynamic_cast<const QtPicture*>(cell.picture.get())) {
         const QPixmap& pixmap = picture->Pixmap();
         const QSize size = pixmap.deviceIndependentSize().toSize();
-        const QPoint topLeft(rect.left() + (rect.width() - size.width()) / 2,
-                             rect.top() + (rect.height() - size.height()) / 2);
+        const int a = cell.pictureAlignment;
+        const QPoint topLeft(rect.left() + Offset(rect.width(), size.width(), a, true),
+                             rect.top() + Offset(rect.height(), size.height(), a, false));
         painter.save();
         painter.setClipRect(rect);
         painter.drawPixmap(topLeft, pixmap);
@@ -71,8 +84,10 @@ void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cel
     // Measured with its blanks, so the text sits where the user typed it and the current cell's
     // underline shows even under "  ".
     const int width = metrics.horizontalAdvance(text);
-    const int x = rect.left() + (rect.width() - width) / 2;
-    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    const int x = rect.left() + Offset(rect.width(), width, textAlignment, true);
+    const int baseline = rect.top() +
+                         Offset(rect.height(), metrics.height(), textAlignment, false) +
+                         metrics.ascent();
     painter.setPen(ToQColor(cell.foreColor));
     painter.drawText(QPoint(x, baseline), text);
     if (cell.underline) {
@@ -90,7 +105,7 @@ void GridWidget::paintEvent(QPaintEvent* /*event*/) {
         for (int c = 0; c < grid_.Cols(); ++c) {
             const QRect cell = geometry.CellRect(r, c);
             if (cell.isEmpty()) continue;
-            PaintCell(painter, cell, grid_.CellAt(r, c));
+            PaintCell(painter, cell, grid_.CellAt(r, c), grid_.ColAlignment(c));
         }
     }
     // Lines on the right and bottom edge of every cell, over the pictures.
@@ -133,10 +148,10 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
 void GridWidget::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     // Holding a key sends release and press pairs; only the final release counts.
-    if (event->isAutoRepeat() || !onKeyUp) return;
+    if (event->isAutoRepeat()) return;
     const quint32 scanCode = digitRowByScanCode_ ? event->nativeScanCode() : 0;
-    onKeyUp(KeyCodeFor(event->key(), event->modifiers(), scanCode),
-            ShiftMaskFor(event->modifiers()));
+    emit keyUp(KeyCodeFor(event->key(), event->modifiers(), scanCode),
+               ShiftMaskFor(event->modifiers()));
 }
 
 void GridWidget::mousePressEvent(QMouseEvent* event) {
@@ -160,13 +175,11 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = event->button() == Qt::LeftButton && pressedOnCell_ &&
                        rect().contains(event->position().toPoint());
     pressedOnCell_ = false;
-    if (onMouseUp) {
-        const GridGeometry geometry = Geometry();
-        onMouseUp(ButtonCodeFor(event->button()), ShiftMaskFor(event->modifiers()),
-                  static_cast<float>(geometry.TwipsX(event->position().x())),
-                  static_cast<float>(geometry.TwipsY(event->position().y())));
-    }
-    if (click && onClick) onClick();
+    const GridGeometry geometry = Geometry();
+    emit mouseUp(ButtonCodeFor(event->button()), ShiftMaskFor(event->modifiers()),
+                 static_cast<float>(geometry.TwipsX(event->position().x())),
+                 static_cast<float>(geometry.TwipsY(event->position().y())));
+    if (click) emit clicked();
 }
 
 }  // namespace velmo::qt

@@ -3,34 +3,38 @@
 #include <QColor>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 
 #include "controls/cell_grid.h"
 #include "window/qt/grid_geometry.h"
 
+class QPainter;
+
 namespace velmo::qt {
 
-// Shows a CellGrid: each cell's background, its picture centred, its text centred in its colour
-// and underlined where the cell says so. There is no cell editor: key releases, mouse releases
-// and clicks go to the callbacks, which the window connects to the form's handlers. Arrow keys
-// move the current cell, as a grid does.
+// Shows a CellGrid: each cell's background, its picture placed by the cell's picture alignment,
+// its text placed by its column's alignment, in its colour and underlined where the cell says so.
+// There is no cell editor: key releases, mouse releases and clicks are raised as signals, which the
+// window connects to the form's handlers. Arrow keys move the current cell, as a grid does.
 class GridWidget : public QWidget {
+    Q_OBJECT
+
 public:
     GridWidget(CellGrid& grid, QWidget* parent = nullptr);
     ~GridWidget() override;
-
-    // Key code and modifier mask (1 Shift, 2 Ctrl, 4 Alt); once per physical release.
-    std::function<void(std::int16_t keyCode, std::int16_t shift)> onKeyUp;
-    // Button (1 left, 2 right, 4 middle), modifier mask, and the point in twips.
-    std::function<void(std::int16_t button, std::int16_t shift, float x, float y)> onMouseUp;
-    // A left click on a cell, after that cell became the current cell.
-    std::function<void()> onClick;
 
     void SetGridLineColor(const QColor& color);
     GridGeometry Geometry() const;
     CellGrid& Grid() { return grid_; }
 
     QSize sizeHint() const override;
+
+signals:
+    // Key code and modifier mask (1 Shift, 2 Ctrl, 4 Alt); once per physical release.
+    void keyUp(std::int16_t keyCode, std::int16_t shift);
+    // Button (1 left, 2 right, 4 middle), modifier mask, and the point in twips.
+    void mouseUp(std::int16_t button, std::int16_t shift, float x, float y);
+    // A left click on a cell, after that cell became the current cell.
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,7 +45,7 @@ protected:
 
 private:
     void GridChanged();
-    void PaintCell(class QPainter& painter, const QRect& rect, const Cell& cell) const;
+    void PaintCell(QPainter& painter, const QRect& rect, const Cell& cell, int textAlignment) const;
 
     CellGrid& grid_;
     QColor gridLineColor_{192, 192, 192};

@@ -117,13 +117,13 @@ void MainWindow::BuildControls(QWidget* client) {
     }
 
     Form& form = *form_;
-    ref_->onKeyUp = [&form](std::int16_t keyCode, std::int16_t shift) {
-        form.Ref_KeyUp(keyCode, shift);
-    };
-    ref_->onMouseUp = [&form](std::int16_t button, std::int16_t shift, float x, float y) {
-        form.Ref_MouseUp(button, shift, x, y);
-    };
-    numeri_->onClick = [&form] { form.Numeri_Click(); };
+    connect(ref_, &GridWidget::keyUp, this,
+            [&form](std::int16_t keyCode, std::int16_t shift) { form.Ref_KeyUp(keyCode, shift); });
+    connect(ref_, &GridWidget::mouseUp, this,
+            [&form](std::int16_t button, std::int16_t shift, float x, float y) {
+                form.Ref_MouseUp(button, shift, x, y);
+            });
+    connect(numeri_, &GridWidget::clicked, this, [&form] { form.Numeri_Click(); });
     connect(reset_, &QPushButton::clicked, this, [&form] { form.Reset_Click(); });
     connect(verify_, &QPushButton::clicked, this, [&form] { form.Verify_Click(); });
     connect(okSeq_, &QPushButton::clicked, this, [&form] { form.OkSeq_Click(); });

@@ -1,0 +1,169 @@
+#include "cli/suggest_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/game_check.h"
+#include "cli/inputs.h"
+#include "cli/report.h"
+#include "records/sheet.h"
+#include "repair/diagnosis.h"
+#include "repair/paper_result.h"
+
+namespace velmo::cli {
+
+namespace {
+
+GameCheck CheckOf(const GameSuggestions& found) { return CheckSheet(found.sheet, found.paper); }
+
+std::string ResultWords(const repair::Suggestion& s) {
+    std::string text = "result " + ScoreText(s.result);
+    if (s.matchesResult)
+        text += *s.matchesResult ? ", the paper's result" : ", not the paper's result";
+    return text;
+}
+
+}  // namespace
+
+const char* EditKindName(repair::Edit::Kind kind) {
+    switch (kind) {
+        case repair::Edit::Kind::Swap:
+            return "swap";
+        case repair::Edit::Kind::Neighbour:
+            return "neighbour";
+        case repair::Edit::Kind::Digit:
+            return "digit";
+        case repair::Edit::Kind::Skipped:
+            return "skipped";
+        case repair::Edit::Kind::Twice:
+            return "twice";
+        case repair::Edit::Kind::Missing:
+            return "missing";
+        case repair::Edit::Kind::Stray:
+            return "stray";
+    }
+    return "";
+}
+
+GameSuggestions SuggestForGame(const records::GameRecord& game, std::optional<DiscCount> paper,
+                               const repair::SearchOptions& search) {
+    GameSuggestions found;
+    found.sheet = records::RecordSheetNumbers(game);
+    found.paper = paper;
+    repair::SearchOptions options = search;
+    options.paper = paper;
+    found.search = repair::Suggest(found.sheet, options);
+    return found;
+}
+
+void PrintSuggestions(std::ostream& out, const std::string& file, const records::GameRecord& game,
+                      const GameSuggestions& found, int maxEdits) {
+    const GameCheck check = CheckOf(found);
+    const std::string where = Location(file, game.line, 0, game.index);
+    if (repair::IsSound(found.sheet, found.paper)) {
+        out << where << ": " << check.Summary() << ", sound: nothing to repair\n";
+        return;
+    }
+    PrintProblems(out, file, game, check);
+    const auto& suggestions = found.search.suggestions;
+    if (suggestions.empty()) {
+        out << where << ": no repair within " << maxEdits << (maxEdits == 1 ? " edit" : " edits");
+    } else {
+        out << where << ": " << suggestions.size()
+            << (suggestions.size() == 1 ? " repair" : " repairs") << ", best first";
+    }
+    if (found.search.budgetRanOut) out << " (the search ran out of time; there may be others)";
+    out << '\n';
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+        const repair::Suggestion& s = suggestions[i];
+        out << "  " << i + 1 << ". ";
+        for (std::size_t e = 0; e < s.edits.size(); ++e)
+            out << (e > 0 ? "; " : "") << s.edits[e].text;
+        out << "\n     " << s.summary << ", " << ResultWords(s) << "\n     " << s.moves << '\n';
+    }
+}
+
+nlohmann::json SuggestionsJson(const std::string& file, const records::GameRecord& game,
+                               const GameSuggestions& found) {
+    const GameCheck check = CheckOf(found);
+    nlohmann::json json = {{"file", file}, {"game", game.index}};
+    if (game.line > 0) json["line"] = game.line;
+    json["summary"] = check.Summary();
+    nlohmann::json problems = nlohmann::json::array();
+    for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
+    json["problems"] = std::move(problems);
+    json["paper_result"] = found.paper ? nlohmann::json(ScoreText(*found.paper)) : nlohmann::json();
+    json["budget_ran_out"] = found.search.budgetRanOut;
+    nlohmann::json suggestions = nlohmann::json::array();
+    for (const repair::Suggestion& s : found.search.suggestions) {
+        nlohmann::json edits = nlohmann::json::array();
+        for (const repair::Edit& e : s.edits)
+            edits.push_back({{"kind", EditKindName(e.kind)}, {"text", e.text}});
+        nlohmann::json entry = {{"edits", std::move(edits)},
+                                {"moves", s.moves},
+                                {"summary", s.summary},
+                                {"result", ScoreText(s.result)}};
+        entry["matches_result"] =
+            s.matchesResult ? nlohmann::json(*s.matchesResult) : nlohmann::json();
+        suggestions.push_back(std::move(entry));
+    }
+    json["suggestions"] = std::move(suggestions);
+    return json;
+}
+
+int RunSuggest(const SuggestOptions& options, CommandContext& context) {
+    std::optional<DiscCount> paper;
+    if (options.result) {
+        std::string error;
+        paper = repair::ParsePaperResult(*options.result, &error);
+        // The search is still worth having without it.
+        if (!paper) context.err << "velmo-cli: --result: " << error << "; searching without it\n";
+    }
+    repair::SearchOptions search;
+    search.maxEdits = options.maxEdits;
+    search.top = options.top;
+
+    bool allSound = true;
+    const records::GameSinks sinks{
+        [&](records::GameRecord&& game) {
+            const GameSuggestions found = SuggestForGame(game, paper, search);
+            allSound = allSound && repair::IsSound(found.sheet, paper);
+            if (options.json) {
+                context.out << SuggestionsJson(options.file, game, found).dump() << '\n';
+            } else {
+                PrintSuggestions(context.out, options.file, game, found, options.maxEdits);
+            }
+        },
+        [&](records::ReadProblem&& problem) {
+            allSound = false;
+            if (options.json) {
+                context.out << ReadProblemJson(options.file, problem).dump() << '\n';
+            } else {
+                PrintReadProblem(context.out, options.file, problem);
+            }
+        }};
+    if (!ReadInput(options.file, sinks, context.err)) return kUnreadable;
+    return allSound ? kAllSound : kSomeNotSound;
+}
+
+void AddSuggestCommand(CLI::App& app, CommandContext& context) {
+    auto options = std::make_shared<SuggestOptions>();
+    CLI::App* suggest = app.add_subcommand(
+        "suggest", "Find the likeliest repairs of a scoresheet that does not replay, best first");
+    suggest->add_flag("--json", options->json, "One JSON object per game");
+    suggest->add_option("--result", options->result,
+                        "The result written on the paper, Black's discs first: 33-31");
+    suggest->add_option("--max-edits", options->maxEdits, "At most this many edits in a repair")
+        ->check(CLI::Range(1, 6))
+        ->capture_default_str();
+    suggest->add_option("--top", options->top, "List at most this many repairs")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
+    suggest
+        ->add_option("FILE", options->file,
+                     "A sheet, or a file of games in any format; - is standard input")
+        ->required();
+    suggest->callback([options, &context] { context.status = RunSuggest(*options, context); });
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/command_context.h"
+#include "records/game_record.h"
+#include "repair/suggest.h"
+
+namespace CLI {
+class App;
+}
+
+namespace velmo::cli {
+
+struct SuggestOptions {
+    bool json = false;
+    // The result written on the paper, as typed: "33-31".
+    std::optional<std::string> result;
+    int maxEdits = 3;
+    int top = 5;
+    std::string file;
+};
+
+// What suggest found for one game: the sheet it searched, the check of that sheet, and the
+// repairs.
+struct GameSuggestions {
+    SheetNumbers sheet{};
+    std::optional<DiscCount> paper;
+    repair::SearchResult search;
+};
+
+// Searches the repairs of one game's sheet (a sheet's own numbers, or its moves numbered in
+// order).
+GameSuggestions SuggestForGame(const records::GameRecord& game, std::optional<DiscCount> paper,
+                               const repair::SearchOptions& search);
+
+// The lines of one game: its problems as check prints them, then the repairs best first, each
+// with its edits, summary, result and move string.
+void PrintSuggestions(std::ostream& out, const std::string& file, const records::GameRecord& game,
+                      const GameSuggestions& found, int maxEdits);
+
+// The JSON object of one game: file, game, summary, problems (as check gives them), paper_result,
+// budget_ran_out and suggestions, each with edits (kind and text), moves, summary, result and
+// matches_result (null without a paper's result).
+nlohmann::json SuggestionsJson(const std::string& file, const records::GameRecord& game,
+                               const GameSuggestions& found);
+
+// "swap", "neighbour", "digit", "skipped", "twice", "missing", "stray".
+const char* EditKindName(repair::Edit::Kind kind);
+
+// Suggests repairs for every game of the file. Returns the exit status: 0 when every game is
+// sound, 1 when one is not, 2 when the file cannot be read.
+int RunSuggest(const SuggestOptions& options, CommandContext& context);
+
+// Adds `suggest` to the command line.
+void AddSuggestCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace velmo::cli

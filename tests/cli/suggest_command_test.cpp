@@ -1,0 +1,149 @@
+// velmo-cli suggest: the repairs of a sheet as lines and as one JSON object.
+#include "cli/suggest_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/inputs.h"
+#include "sheets.h"
+#include "slip_injection.h"
+
+namespace velmo::cli {
+namespace {
+
+// The first game of the 2024 table, 33-31: move 25 is on B3, 26 on D2.
+constexpr const char* kGame =
+    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2A1"
+    "A2B1H8H7H6H5H2H3A6A7A8B7B8";
+
+std::size_t At(const char* name) {
+    return static_cast<std::size_t>(Square::FromName(name)->Cell());
+}
+
+SheetNumbers Swapped() {
+    SheetNumbers sheet = test::GameSheet(kGame);
+    std::swap(sheet[At("B3")], sheet[At("D2")]);
+    return sheet;
+}
+
+GameSuggestions Found(const SheetNumbers& sheet, std::optional<DiscCount> paper, int top = 2) {
+    repair::SearchOptions options;
+    options.paper = paper;
+    options.top = top;
+    options.budget = std::chrono::milliseconds(5000);
+    return {sheet, paper, repair::Suggest(sheet, options)};
+}
+
+records::GameRecord Record() {
+    records::GameRecord game;
+    game.index = 1;
+    game.line = 1;
+    return game;
+}
+
+TEST(SuggestCommand, PrintsTheProblemsThenTheRepairsBestFirst) {
+    std::ostringstream out;
+    PrintSuggestions(out, "sheet.txt", Record(), Found(Swapped(), DiscCount{33, 31}), 3);
+    const std::string text = out.str();
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "sheet.txt:1: move 25 D2: Black has no disc to turn there");
+    const std::string best =
+        "sheet.txt:1: 2 repairs, best first\n"
+        "  1. swap 25 on D2 and 26 on B3\n"
+        "     60: 33-31, result 33-31, the paper's result\n"
+        "     " +
+        std::string(kGame) + "\n";
+    EXPECT_NE(text.find(best), std::string::npos) << text;
+}
+
+TEST(SuggestCommand, ASoundSheetNeedsNothing) {
+    std::ostringstream out;
+    PrintSuggestions(out, "sheet.txt", Record(), Found(test::GameSheet(kGame), std::nullopt), 3);
+    EXPECT_EQ(out.str(), "sheet.txt:1: 60: 33-31, sound: nothing to repair\n");
+}
+
+TEST(SuggestCommand, SaysWhenNoRepairIsFound) {
+    SheetNumbers sheet = test::GameSheet(kGame);
+    for (const char* name : {"C1", "D1", "E1", "F1"}) sheet[At(name)] = 0;
+    repair::SearchOptions options;
+    options.maxEdits = 1;
+    std::ostringstream out;
+    PrintSuggestions(out, "sheet.txt", Record(),
+                     {sheet, std::nullopt, repair::Suggest(sheet, options)}, 1);
+    EXPECT_NE(out.str().find("sheet.txt:1: no repair within 1 edit\n"), std::string::npos)
+        << out.str();
+}
+
+TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
+    const nlohmann::json json =
+        SuggestionsJson("sheet.txt", Record(), Found(Swapped(), DiscCount{33, 31}));
+    EXPECT_EQ(json["summary"], "24: 10-18");
+    ASSERT_TRUE(json["problems"].is_array());
+    ASSERT_FALSE(json["problems"].empty());
+    EXPECT_EQ(json["problems"][0]["kind"], "illegal");
+    EXPECT_EQ(json["paper_result"], "33-31");
+    EXPECT_EQ(json["budget_ran_out"], false);
+    ASSERT_EQ(json["suggestions"].size(), 2U);
+    const nlohmann::json& first = json["suggestions"][0];
+    EXPECT_EQ(first["edits"],
+              nlohmann::json::parse(R"([{"kind":"swap","text":"swap 25 on D2 and 26 on B3"}])"));
+    EXPECT_EQ(first["moves"], kGame);
+    EXPECT_EQ(first["summary"], "60: 33-31");
+    EXPECT_EQ(first["result"], "33-31");
+    EXPECT_EQ(first["matches_result"], true);
+}
+
+TEST(SuggestCommand, MatchesResultIsNullWithoutThePapersResult) {
+    const nlohmann::json json =
+        SuggestionsJson("sheet.txt", Record(), Found(Swapped(), std::nullopt));
+    EXPECT_TRUE(json["paper_result"].is_null());
+    ASSERT_FALSE(json["suggestions"].empty());
+    for (const auto& s : json["suggestions"]) EXPECT_TRUE(s["matches_result"].is_null());
+}
+
+TEST(SuggestCommand, AnUnreadableResultIsSaidAndTheSearchGoesOn) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandContext context{out, err};
+    SuggestOptions options;
+    options.result = "33:31";
+    options.file = VELMO_TEST_DATA_DIR "/no such file.txt";
+    RunSuggest(options, context);
+    EXPECT_EQ(err.str().substr(0, err.str().find('\n')),
+              "velmo-cli: --result: Cannot read the result \"33:31\": write Black's discs, a dash "
+              "and White's "
+              "discs, such as 33-31; searching without it");
+}
+
+TEST(SuggestCommand, RepairsAnIsaacFile) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandContext context{out, err};
+    SuggestOptions options;
+    options.json = true;
+    options.result = "33-31";
+    options.file = VELMO_TEST_DATA_DIR "/swapped-isaac.txt";
+    EXPECT_EQ(RunSuggest(options, context), kSomeNotSound);
+    EXPECT_EQ(err.str(), "");
+    const nlohmann::json json = nlohmann::json::parse(out.str());
+    EXPECT_EQ(json["problems"][0]["message"], "move 45 G7: Black has no disc to turn there");
+    ASSERT_FALSE(json["suggestions"].empty());
+    EXPECT_EQ(json["suggestions"][0]["edits"][0]["text"], "swap 39 on D1 and 40 on C1");
+    EXPECT_EQ(json["suggestions"][0]["moves"], kGame);
+    EXPECT_EQ(json["suggestions"][0]["matches_result"], true);
+}
+
+TEST(SuggestCommand, AnUnreadableFileIsStatusTwo) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandContext context{out, err};
+    SuggestOptions options;
+    options.file = VELMO_TEST_DATA_DIR "/no such file.txt";
+    EXPECT_EQ(RunSuggest(options, context), kUnreadable);
+    EXPECT_NE(err.str().find("no such file.txt"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace velmo::cli
