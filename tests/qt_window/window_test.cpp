@@ -711,7 +711,7 @@ void WindowTest::paintsTheBoard() {
     const auto* picture =
         dynamic_cast<const velmo::qt::QtPicture*>(window.form().Ref().CellAt(3, 3).picture.get());
     QVERIFY(picture);
-    QCOMPARE(picture->Pixmap().size(), QSize(34, 34));
+    QCOMPARE(picture->Size(), QSize(34, 34));
 
     const QImage image = ref.grab().toImage();
     const qreal ratio = image.devicePixelRatio();
@@ -769,8 +769,7 @@ void WindowTest::aLargePictureIsDecodedOnceAndShowsItsMiddle() {
     const velmo::Picture* empty = grid.CellAt(0, 0).picture.get();
     const auto* shown = dynamic_cast<const velmo::qt::QtPicture*>(empty);
     QVERIFY(shown);
-    // Only the middle that a cell can show is kept.
-    QVERIFY(shown->Pixmap().width() <= 65 && shown->Pixmap().height() <= 65);
+    QCOMPARE(shown->Size(), QSize(5000, 5000));
     for (int cell = 0; cell < 64; ++cell) {
         const velmo::Picture* picture = grid.CellAt(cell / 8, cell % 8).picture.get();
         const bool centre = cell == 27 || cell == 28 || cell == 35 || cell == 36;
@@ -793,6 +792,14 @@ void WindowTest::aLargePictureIsDecodedOnceAndShowsItsMiddle() {
                                     .arg(colour.name())));
         }
     }
+    // Aligned to its top-left corner, a cell shows that corner of the picture: white.
+    grid.SetRow(0);
+    grid.SetCol(0);
+    grid.SetCellPictureAlignment(0);
+    const QImage corner = window.ref().grab().toImage();
+    const QColor colour =
+        corner.pixelColor(window.ref().Geometry().CellRect(0, 0).center() * ratio);
+    QVERIFY2(colour.lightness() > 200, qPrintable(colour.name()));
 }
 
 void WindowTest::missingPictureIsReportedAndTheWindowStaysHidden_data() {

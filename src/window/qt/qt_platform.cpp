@@ -7,8 +7,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,24 +15,6 @@
 #include "window/qt/save_dialog.h"
 
 namespace velmo::qt {
-
-namespace {
-
-// A cell shows its picture centred and clipped to the cell, 500 twips (34 pixels at most)
-// square, so no more than the picture's middle can ever show: only that is kept, which spares
-// memory and drawing time for a large picture. The margin is cut evenly from both sides so the
-// middle stays exactly where it was.
-constexpr int kKeptPixels = 64;
-
-QImage ShownPart(const QImage& image) {
-    const auto kept = [](int size) { return std::min(size, kKeptPixels + size % 2); };
-    const int width = kept(image.width());
-    const int height = kept(image.height());
-    if (width == image.width() && height == image.height()) return image;
-    return image.copy((image.width() - width) / 2, (image.height() - height) / 2, width, height);
-}
-
-}  // namespace
 
 void QtPlatform::Beep() { QApplication::beep(); }
 
@@ -61,7 +41,7 @@ PicturePtr QtPlatform::LoadPicture(const std::string& path) {
     QImageReader reader(&buffer);
     QImage image;
     if (!reader.read(&image) || image.isNull()) return nullptr;
-    return std::make_shared<QtPicture>(path, QPixmap::fromImage(ShownPart(image)));
+    return std::make_shared<QtPicture>(path, std::move(image));
 }
 
 std::string QtPlatform::ProgramDirectory() {
