@@ -257,8 +257,11 @@ void WindowTest::fontsAndInitialTexts() {
 void WindowTest::menu() {
     Window w;
     const QList<QAction*> top = w.window.menuBar()->actions();
-    QCOMPARE(top.size(), 1);
+    // File as it always was; Edit and Tools come after it.
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("File"));
+    QCOMPARE(top[1]->text(), QStringLiteral("Edit"));
+    QCOMPARE(top[2]->text(), QStringLiteral("Tools"));
     QMenu* file = top[0]->menu();
     QVERIFY(file);
     const QList<QAction*> items = file->actions();

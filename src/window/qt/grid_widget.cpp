@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
+#include <utility>
 
 #include "window/qt/key_codes.h"
 #include "window/qt/layout.h"
@@ -13,6 +15,8 @@
 namespace velmo::qt {
 
 namespace {
+
+constexpr QRgb kFrameRed = 0xDC0000;
 
 QColor ToQColor(Color color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -54,6 +58,12 @@ void GridWidget::GridChanged() {
 
 void GridWidget::SetGridLineColor(const QColor& color) {
     gridLineColor_ = color;
+    update();
+}
+
+void GridWidget::SetFramedCells(std::vector<int> cells) {
+    if (cells == framed_) return;
+    framed_ = std::move(cells);
     update();
 }
 
@@ -117,6 +127,20 @@ void GridWidget::paintEvent(QPaintEvent* /*event*/) {
     if (grid_.BorderStyle() != 0) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (framed_.empty()) return;
+    // Three pixels wide, inside the cell, so the frames of neighbouring cells stay apart.
+    QPen frame{QColor(kFrameRed)};
+    frame.setWidth(3);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    for (const int index : framed_) {
+        const int row = index / grid_.Cols();
+        const int col = index % grid_.Cols();
+        if (index < 0 || !grid_.InRange(row, col)) continue;
+        const QRect cell = geometry.CellRect(row, col);
+        if (!cell.isEmpty()) painter.drawRect(cell.adjusted(1, 1, -2, -2));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "controls/cell_grid.h"
 #include "window/qt/grid_geometry.h"
@@ -23,6 +24,9 @@ public:
     ~GridWidget() override;
 
     void SetGridLineColor(const QColor& color);
+    // Cells drawn with a red frame over everything else, by cell index; none at first.
+    void SetFramedCells(std::vector<int> cells);
+    const std::vector<int>& FramedCells() const { return framed_; }
     GridGeometry Geometry() const;
     CellGrid& Grid() { return grid_; }
 
@@ -49,6 +53,7 @@ private:
 
     CellGrid& grid_;
     QColor gridLineColor_{192, 192, 192};
+    std::vector<int> framed_;
     // Whether the button now going up went down on a cell.
     bool pressedOnCell_ = false;
     // Hardware key codes tell the digit row only on X keyboards.
