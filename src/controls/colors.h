@@ -11,7 +11,10 @@ inline constexpr Color kColorBlack = 0;
 inline constexpr Color kColorWhite = 16777215;
 inline constexpr Color kColorGreen = 65280;
 
-// Alignment code 4: centred horizontally and vertically, for texts and pictures alike.
+// Alignment codes, for texts (by column) and pictures (by cell) alike: 3 × horizontal + vertical,
+// each 0 (left or top), 1 (centre) or 2 (right or bottom). 4 is centred both ways.
+inline constexpr int kAlignLeftTop = 0;
 inline constexpr int kAlignCenterCenter = 4;
+inline constexpr int kAlignRightBottom = 8;
 
 }  // namespace velmo

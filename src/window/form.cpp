@@ -3,17 +3,11 @@
 #include <cmath>
 
 #include "verification/pictures.h"
+#include "window/layout.h"
 
 namespace velmo {
 
 namespace {
-
-// Sizes in twips.
-constexpr int kRefSize = 3980;
-constexpr int kRefCell = 500;
-constexpr int kNumeriWidth = 1935;
-constexpr int kNumeriHeight = 5100;
-constexpr int kNumeriRowHeight = 322;
 
 void Fill(std::unique_ptr<TextBox>& box, const char* initial) {
     if (!box) box = std::make_unique<PlainTextBox>();
@@ -29,13 +23,13 @@ Form::Form(Platform& platform, FormTextBoxes boxes)
     Fill(boxes_.txtWhite, kWhiteInitial);
     Fill(boxes_.txtTournament, kTournamentInitial);
     Fill(boxes_.strSequenza, kMovesPrompt);
-    ref_.SetWidth(kRefSize);
-    ref_.SetHeight(kRefSize);
+    ref_.SetWidth(kRefPlace.width);
+    ref_.SetHeight(kRefPlace.height);
     // Disabled until the first verification: it runs before the window is shown, when nothing
     // can take the focus, and enables the grid instead.
     ref_.SetEnabled(false);
-    numeri_.SetWidth(kNumeriWidth);
-    numeri_.SetHeight(kNumeriHeight);
+    numeri_.SetWidth(kNumeriPlace.width);
+    numeri_.SetHeight(kNumeriPlace.height);
     ref_.onLeaveCell = [this] { Ref_LeaveCell(); };
     ref_.onEnterCell = [this] { Ref_EnterCell(); };
 }
@@ -48,26 +42,30 @@ bool Form::Verify() {
 }
 
 bool Form::Form_Load() {
-    ref_.SetHeight(kRefSize);
-    ref_.SetWidth(kRefSize);
+    ref_.SetHeight(kRefPlace.height);
+    ref_.SetWidth(kRefPlace.width);
     ref_.SetBackColor(kColorGreen);
     ref_.SetBorderStyle(0);
-    for (int i = 0; i < 8; ++i) {
-        ref_.SetColWidth(i, kRefCell);
-        ref_.SetRowHeight(i, kRefCell);
+    for (int i = 0; i < kRefCols; ++i) {
+        ref_.SetColWidth(i, kRefCellTwips);
+        ref_.SetRowHeight(i, kRefCellTwips);
         ref_.SetColAlignment(i, kAlignCenterCenter);
     }
     if (!ResetRef()) return false;
     // Single precision and rounding half to even, as the list's layout has always been computed.
-    const float w = static_cast<float>(numeri_.Width() - 100) / 4.0f;
-    for (int c = 0; c < 4; ++c) numeri_.SetColWidth(c, static_cast<int>(std::nearbyint(w)));
-    for (int r = 0; r < 16; ++r) numeri_.SetRowHeight(r, kNumeriRowHeight);
+    const float w = static_cast<float>(numeri_.Width() - kNumeriMarginTwips) / kNumeriCols;
+    // The list's entries stand in the middle of their cells.
+    for (int c = 0; c < kNumeriCols; ++c) {
+        numeri_.SetColWidth(c, static_cast<int>(std::nearbyint(w)));
+        numeri_.SetColAlignment(c, kAlignCenterCenter);
+    }
+    for (int r = 0; r < kNumeriRows; ++r) numeri_.SetRowHeight(r, kNumeriRowTwips);
     return true;
 }
 
 bool Form::ResetRef() {
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < kRefRows; ++r) {
+        for (int c = 0; c < kRefCols; ++c) {
             ref_.SetRow(r);
             ref_.SetCol(c);
             ref_.SetText("  ");

@@ -10,6 +10,7 @@
 #include "controls/text_box.h"
 #include "rules/game_state.h"
 #include "verification/verification.h"
+#include "window/layout.h"
 
 namespace velmo {
 
@@ -82,8 +83,8 @@ private:
     SheetControls Sheet() { return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_}; }
 
     Platform& platform_;
-    CellGrid ref_{8, 8};
-    CellGrid numeri_{16, 4};
+    CellGrid ref_{kRefRows, kRefCols};
+    CellGrid numeri_{kNumeriRows, kNumeriCols};
     FormTextBoxes boxes_;
     GameState game_;
     int verifications_ = 0;

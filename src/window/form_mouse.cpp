@@ -3,6 +3,7 @@
 
 #include "text/number_text.h"
 #include "window/form.h"
+#include "window/layout.h"
 
 namespace velmo {
 
@@ -10,13 +11,12 @@ namespace {
 
 constexpr std::int16_t kRightButton = 2;
 constexpr std::int16_t kShiftAlone = 1;
-constexpr double kCellTwips = 500.0;
 
 // The cell index (0 to count - 1) under a position in twips, or -1 off the grid. The quotient is
 // taken in double so that no float, NaN and the infinities included, can reach an integer cast
 // out of range.
 int CellUnder(float twips, int count) {
-    const double cell = std::floor(static_cast<double>(twips) / kCellTwips);
+    const double cell = std::floor(static_cast<double>(twips) / kRefCellTwips);
     if (!(cell >= 0.0 && cell < static_cast<double>(count))) return -1;
     return static_cast<int>(cell);
 }

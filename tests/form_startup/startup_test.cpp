@@ -127,7 +127,10 @@ TEST(FormStartup, LaysOutBothGrids) {
     }
     CellGrid& numeri = f.form.Numeri();
     EXPECT_EQ(numeri.Width(), 1935);
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(numeri.ColWidth(c), 459) << "column " << c;
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(numeri.ColWidth(c), 459) << "column " << c;
+        EXPECT_EQ(numeri.ColAlignment(c), kAlignCenterCenter) << "column " << c;
+    }
     for (int r = 0; r < 16; ++r) EXPECT_EQ(numeri.RowHeight(r), 322) << "row " << r;
 }
 

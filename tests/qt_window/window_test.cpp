@@ -165,6 +165,8 @@ private slots:
     void aPastedLineBreakNeverBreaksTheSavedDiagram();
 
     void paintsTheBoard();
+    void cellsArePlacedByTheirAlignment_data();
+    void cellsArePlacedByTheirAlignment();
     void missingPictureIsReportedAndTheWindowStaysHidden_data();
     void missingPictureIsReportedAndTheWindowStaysHidden();
 };
@@ -252,8 +254,11 @@ void WindowTest::fontsAndInitialTexts() {
 void WindowTest::menu() {
     Window w;
     const QList<QAction*> top = w.window.menuBar()->actions();
-    QCOMPARE(top.size(), 1);
+    // File as it always was; Edit and Tools come after it.
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("File"));
+    QCOMPARE(top[1]->text(), QStringLiteral("Edit"));
+    QCOMPARE(top[2]->text(), QStringLiteral("Tools"));
     QMenu* file = top[0]->menu();
     QVERIFY(file);
     const QList<QAction*> items = file->actions();
@@ -642,6 +647,58 @@ void WindowTest::aPastedLineBreakNeverBreaksTheSavedDiagram() {
     QCOMPARE(lines[1], QByteArray("Black Player\r"));
     QCOMPARE(lines[2], QByteArray("Round 1\r"));
     QVERIFY(lines[3].startsWith('\xDA'));
+}
+
+void WindowTest::cellsArePlacedByTheirAlignment_data() {
+    QTest::addColumn<int>("alignment");
+    // The third of the cell, 0 to 2 across and down, where the text and the picture must fall.
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::newRow("left top") << velmo::kAlignLeftTop << 0 << 0;
+    QTest::newRow("left bottom") << 2 << 0 << 2;
+    QTest::newRow("centre") << velmo::kAlignCenterCenter << 1 << 1;
+    QTest::newRow("right top") << 6 << 2 << 0;
+    QTest::newRow("right bottom") << velmo::kAlignRightBottom << 2 << 2;
+    QTest::newRow("an unknown code centres") << 11 << 1 << 1;
+}
+
+// The text follows its column's alignment and the picture its cell's, each on its own.
+void WindowTest::cellsArePlacedByTheirAlignment() {
+    QFETCH(int, alignment);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    velmo::CellGrid grid(1, 1);
+    grid.SetBorderStyle(0);
+    grid.SetColWidth(0, 4500);
+    grid.SetRowHeight(0, 4500);
+    GridWidget widget(grid);
+    widget.resize(300, 300);
+    // Where the pixels that `wanted` picks out lie, as the third of the cell their middle is in.
+    const auto thirds = [&widget](auto wanted) {
+        const QImage image = widget.grab().toImage();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (wanted(image.pixelColor(x, y))) box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box.isEmpty() ? QPoint(-1, -1)
+                             : QPoint(3 * box.center().x() / image.width(),
+                                      3 * box.center().y() / image.height());
+    };
+
+    grid.SetText("W");
+    grid.SetColAlignment(0, alignment);
+    QCOMPARE(thirds([](const QColor& c) { return c.lightness() < 100; }), QPoint(across, down));
+
+    grid.SetText("");
+    QPixmap red(30, 30);
+    red.fill(Qt::red);
+    grid.SetCellPicture(std::make_shared<velmo::qt::QtPicture>("red", red));
+    grid.SetCellPictureAlignment(alignment);
+    grid.SetColAlignment(0, velmo::kAlignCenterCenter);
+    QCOMPARE(thirds([](const QColor& c) { return c.red() > 200 && c.green() < 60; }),
+             QPoint(across, down));
 }
 
 void WindowTest::paintsTheBoard() {

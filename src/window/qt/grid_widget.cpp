@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
+#include <utility>
 
 #include "window/qt/key_codes.h"
 #include "window/qt/layout.h"
@@ -14,9 +16,22 @@ namespace velmo::qt {
 
 namespace {
 
+constexpr QRgb kFrameRed = 0xDC0000;
+
 QColor ToQColor(Color color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
+}
+
+// Where something `size` long starts in `room` for one part of an alignment code: 0 at the start,
+// 1 in the middle, 2 at the end. A code outside 0 to 8 centres both ways.
+int Offset(int room, int size, int alignment, bool horizontal) {
+    const int part = alignment < 0 || alignment > 8 ? 1
+                     : horizontal                   ? alignment / 3
+                                                    : alignment % 3;
+    if (part == 0) return 0;
+    if (part == 2) return room - size;
+    return (room - size) / 2;
 }
 
 }  // namespace
@@ -46,6 +61,12 @@ void GridWidget::SetGridLineColor(const QColor& color) {
     update();
 }
 
+void GridWidget::SetFramedCells(std::vector<int> cells) {
+    if (cells == framed_) return;
+    framed_ = std::move(cells);
+    update();
+}
+
 GridGeometry GridWidget::Geometry() const {
     const int border = grid_.BorderStyle() != 0 ? 1 : 0;
     return GridGeometry(grid_, rect().adjusted(border, border, -border, -border));
@@ -53,13 +74,15 @@ GridGeometry GridWidget::Geometry() const {
 
 QSize GridWidget::sizeHint() const { return {ToPixels(grid_.Width()), ToPixels(grid_.Height())}; }
 
-void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cell) const {
+void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cell,
+                           int textAlignment) const {
     painter.fillRect(rect, ToQColor(cell.backColor));
     if (const auto* picture = dynamic_cast<const QtPicture*>(cell.picture.get())) {
         const QPixmap& pixmap = picture->Pixmap();
         const QSize size = pixmap.deviceIndependentSize().toSize();
-        const QPoint topLeft(rect.left() + (rect.width() - size.width()) / 2,
-                             rect.top() + (rect.height() - size.height()) / 2);
+        const int a = cell.pictureAlignment;
+        const QPoint topLeft(rect.left() + Offset(rect.width(), size.width(), a, true),
+                             rect.top() + Offset(rect.height(), size.height(), a, false));
         painter.save();
         painter.setClipRect(rect);
         painter.drawPixmap(topLeft, pixmap);
@@ -71,8 +94,10 @@ void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cel
     // Measured with its blanks, so the text sits where the user typed it and the current cell's
     // underline shows even under "  ".
     const int width = metrics.horizontalAdvance(text);
-    const int x = rect.left() + (rect.width() - width) / 2;
-    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    const int x = rect.left() + Offset(rect.width(), width, textAlignment, true);
+    const int baseline = rect.top() +
+                         Offset(rect.height(), metrics.height(), textAlignment, false) +
+                         metrics.ascent();
     painter.setPen(ToQColor(cell.foreColor));
     painter.drawText(QPoint(x, baseline), text);
     if (cell.underline) {
@@ -90,7 +115,7 @@ void GridWidget::paintEvent(QPaintEvent* /*event*/) {
         for (int c = 0; c < grid_.Cols(); ++c) {
             const QRect cell = geometry.CellRect(r, c);
             if (cell.isEmpty()) continue;
-            PaintCell(painter, cell, grid_.CellAt(r, c));
+            PaintCell(painter, cell, grid_.CellAt(r, c), grid_.ColAlignment(c));
         }
     }
     // Lines on the right and bottom edge of every cell, over the pictures.
@@ -106,6 +131,20 @@ void GridWidget::paintEvent(QPaintEvent* /*event*/) {
     if (grid_.BorderStyle() != 0) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (framed_.empty()) return;
+    // Three pixels wide, inside the cell, so the frames of neighbouring cells stay apart.
+    QPen frame{QColor(kFrameRed)};
+    frame.setWidth(3);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    for (const int index : framed_) {
+        const int row = index / grid_.Cols();
+        const int col = index % grid_.Cols();
+        if (index < 0 || !grid_.InRange(row, col)) continue;
+        const QRect cell = geometry.CellRect(row, col);
+        if (!cell.isEmpty()) painter.drawRect(cell.adjusted(1, 1, -2, -2));
     }
 }
 

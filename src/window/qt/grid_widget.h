@@ -3,16 +3,19 @@
 #include <QColor>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "controls/cell_grid.h"
 #include "window/qt/grid_geometry.h"
 
+class QPainter;
+
 namespace velmo::qt {
 
-// Shows a CellGrid: each cell's background, its picture centred, its text centred in its colour
-// and underlined where the cell says so. There is no cell editor: key releases, mouse releases
-// and clicks are raised as signals, which the window connects to the form's handlers. Arrow keys
-// move the current cell, as a grid does.
+// Shows a CellGrid: each cell's background, its picture placed by the cell's picture alignment,
+// its text placed by its column's alignment, in its colour and underlined where the cell says so.
+// There is no cell editor: key releases, mouse releases and clicks are raised as signals, which the
+// window connects to the form's handlers. Arrow keys move the current cell, as a grid does.
 class GridWidget : public QWidget {
     Q_OBJECT
 
@@ -21,6 +24,9 @@ public:
     ~GridWidget() override;
 
     void SetGridLineColor(const QColor& color);
+    // Cells drawn with a red frame over everything else, by cell index; none at first.
+    void SetFramedCells(std::vector<int> cells);
+    const std::vector<int>& FramedCells() const { return framed_; }
     GridGeometry Geometry() const;
     CellGrid& Grid() { return grid_; }
 
@@ -43,10 +49,11 @@ protected:
 
 private:
     void GridChanged();
-    void PaintCell(class QPainter& painter, const QRect& rect, const Cell& cell) const;
+    void PaintCell(QPainter& painter, const QRect& rect, const Cell& cell, int textAlignment) const;
 
     CellGrid& grid_;
     QColor gridLineColor_{192, 192, 192};
+    std::vector<int> framed_;
     // Whether the button now going up went down on a cell.
     bool pressedOnCell_ = false;
     // Hardware key codes tell the digit row only on X keyboards.

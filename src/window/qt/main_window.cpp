@@ -7,11 +7,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/layout.h"
 #include "window/qt/line_edit_box.h"
 #include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
+#include "window/qt/shortcut_release_filter.h"
 
 namespace velmo::qt {
 
@@ -79,8 +81,14 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
     boxes.txtTournament = std::make_unique<LineEditBox>(txtTournament_);
     boxes.strSequenza = std::make_unique<LineEditBox>(strSequenza_);
     form_ = std::make_unique<Form>(*platform, std::move(boxes));
+    undoable_ = std::make_unique<UndoableForm>(*form_);
+    form_->onVerified = [this] { emit verified(); };
 
     BuildControls(client);
+    checkPanel_ = new CheckPanel(*undoable_, *ref_, this);
+    connect(this, &MainWindow::verified, checkPanel_, [panel = checkPanel_] {
+        if (panel->isVisible()) panel->Refresh();
+    });
     BuildMenu();
 
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
@@ -88,7 +96,11 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
 }
 
 MainWindow::~MainWindow() {
-    // The widgets show the form's grids: they go first, while the grids are still there.
+    // The widgets show the form's grids: they go first, while the grids are still there, and
+    // the panel, which frames cells of the sheet, before them.
+    form_->onVerified = nullptr;
+    undoable_->onHistoryChanged = nullptr;
+    delete checkPanel_;
     delete takeCentralWidget();
 }
 
@@ -116,17 +128,23 @@ void MainWindow::BuildControls(QWidget* client) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
 
+    // The actions that change the sheet go through the undo history, which calls the form's
+    // handlers as they are.
     Form& form = *form_;
-    connect(ref_, &GridWidget::keyUp, this,
-            [&form](std::int16_t keyCode, std::int16_t shift) { form.Ref_KeyUp(keyCode, shift); });
+    UndoableForm& undoable = *undoable_;
+    connect(ref_, &GridWidget::keyUp, this, [&undoable](std::int16_t keyCode, std::int16_t shift) {
+        undoable.KeyUp(keyCode, shift);
+    });
     connect(ref_, &GridWidget::mouseUp, this,
-            [&form](std::int16_t button, std::int16_t shift, float x, float y) {
-                form.Ref_MouseUp(button, shift, x, y);
+            [&undoable](std::int16_t button, std::int16_t shift, float x, float y) {
+                undoable.MouseUp(button, shift, x, y);
             });
     connect(numeri_, &GridWidget::clicked, this, [&form] { form.Numeri_Click(); });
-    connect(reset_, &QPushButton::clicked, this, [&form] { form.Reset_Click(); });
+    connect(reset_, &QPushButton::clicked, this, [&undoable] { undoable.Reset(); });
     connect(verify_, &QPushButton::clicked, this, [&form] { form.Verify_Click(); });
-    connect(okSeq_, &QPushButton::clicked, this, [&form] { form.OkSeq_Click(); });
+    connect(okSeq_, &QPushButton::clicked, this, [&undoable] { undoable.OkSeq(); });
+    shortcutFilter_ = new ShortcutReleaseFilter(ref_);
+    ref_->installEventFilter(shortcutFilter_);
 }
 
 void MainWindow::BuildMenu() {
@@ -147,6 +165,39 @@ void MainWindow::BuildMenu() {
     Form& form = *form_;
     connect(saveAs, &QAction::triggered, this, [&form] { form.mnuSalvaCome_Click(); });
     connect(exit, &QAction::triggered, this, [&form] { form.mnuEsci_Click(); });
+
+    // Like File, the new menus carry no access keys; their commands have the desktop's usual
+    // shortcuts. Redo answers to both of the two in use on Linux.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    undo_ = edit->addAction(QStringLiteral("Undo"));
+    undo_->setObjectName(QStringLiteral("mnuUndo"));
+    undo_->setShortcut(QKeySequence::Undo);
+    redo_ = edit->addAction(QStringLiteral("Redo"));
+    redo_->setObjectName(QStringLiteral("mnuRedo"));
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    UndoableForm& undoable = *undoable_;
+    connect(undo_, &QAction::triggered, this, [&undoable] { undoable.Undo(); });
+    connect(redo_, &QAction::triggered, this, [&undoable] { undoable.Redo(); });
+    undoable.onHistoryChanged = [this] { UpdateEditMenu(); };
+    UpdateEditMenu();
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    QAction* check = tools->addAction(QStringLiteral("Check sheet…"));
+    check->setObjectName(QStringLiteral("mnuCheckSheet"));
+    check->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    connect(check, &QAction::triggered, checkPanel_, &CheckPanel::Open);
+    // The shortcuts work from the panel too, where the repairs are applied.
+    checkPanel_->addActions({undo_, redo_, check});
+    for (const QAction* action : {undo_, redo_, check})
+        shortcutFilter_->Reserve(action->shortcuts());
+}
+
+void MainWindow::UpdateEditMenu() {
+    undo_->setEnabled(undoable_->CanUndo());
+    redo_->setEnabled(undoable_->CanRedo());
 }
 
 bool MainWindow::Load() {

@@ -5,6 +5,7 @@
 
 #include "controls/platform.h"
 #include "window/form.h"
+#include "window/undoable_form.h"
 
 class QAction;
 class QLineEdit;
@@ -12,12 +13,17 @@ class QPushButton;
 
 namespace velmo::qt {
 
+class CheckPanel;
 class GridWidget;
+class ShortcutReleaseFilter;
 
 // The one window: the scoresheet, the move list, the buttons, the text boxes and the File menu,
 // each at its fixed place. It shows the form's controls and passes every event the form handles
-// on to it; the form decides everything.
+// on to it; the form decides everything. The Edit menu undoes and redoes the changes of the
+// sheet, and the Tools menu opens the check panel beside the window.
 class MainWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     // Runs on the Qt platform unless another is given (tests give a fake).
     explicit MainWindow(Platform* platform = nullptr, QWidget* parent = nullptr);
@@ -28,15 +34,23 @@ public:
     bool Load();
 
     Form& form() { return *form_; }
+    UndoableForm& undoable() { return *undoable_; }
     GridWidget& ref() { return *ref_; }
     GridWidget& numeri() { return *numeri_; }
+    CheckPanel& checkPanel() { return *checkPanel_; }
+
+signals:
+    // After every verification of the sheet, whatever started it.
+    void verified();
 
 private:
     void BuildMenu();
     void BuildControls(QWidget* client);
+    void UpdateEditMenu();
 
     std::unique_ptr<Platform> ownPlatform_;
     std::unique_ptr<Form> form_;
+    std::unique_ptr<UndoableForm> undoable_;
     GridWidget* ref_ = nullptr;
     GridWidget* numeri_ = nullptr;
     QPushButton* reset_ = nullptr;
@@ -47,6 +61,10 @@ private:
     QLineEdit* txtWhite_ = nullptr;
     QLineEdit* txtTournament_ = nullptr;
     QLineEdit* strSequenza_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    CheckPanel* checkPanel_ = nullptr;
+    ShortcutReleaseFilter* shortcutFilter_ = nullptr;
 };
 
 }  // namespace velmo::qt

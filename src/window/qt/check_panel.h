@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "repair/repair.h"
+#include "rules/replay.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace velmo {
+class UndoableForm;
+}
+
+namespace velmo::qt {
+
+class GridWidget;
+
+// The check panel, a window of its own beside the main one and not modal: what the replay of
+// the sheet finds, in words; a box for the result written on the paper; and the ranked repairs,
+// of which Return or a double click applies the selected one to the sheet. While it is open the
+// square of the first impossible move and the cells of a duplicate carry a red frame on the
+// sheet. It reads the sheet when it opens and after every verification (Refresh).
+class CheckPanel : public QDialog {
+    Q_OBJECT
+
+public:
+    using Search =
+        std::function<repair::SearchResult(const SheetNumbers&, const repair::SearchOptions&)>;
+
+    // The search's limits: the slips of one sheet that a careful copy still has.
+    static constexpr int kMaxEdits = 3;
+    static constexpr int kTop = 5;
+
+    CheckPanel(UndoableForm& sheet, GridWidget& ref, QWidget* parent);
+
+    // Shows the panel beside the main window, or brings it forward, with the keyboard focus on
+    // the repairs and the best one selected.
+    void Open();
+    // Reads the sheet and the paper's result again and searches afresh.
+    void Refresh();
+    // Applies the selected repair as cell edits, one undo step, and verifies.
+    void ApplySelected();
+    // The search to run; the repair layer's unless a test gives another.
+    void SetSearch(Search search) { search_ = std::move(search); }
+
+    const std::vector<repair::Suggestion>& Suggestions() const { return suggestions_; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void ReadPaperResult();
+    void PlaceBesideParent();
+
+    UndoableForm& sheet_;
+    GridWidget& ref_;
+    Search search_;
+    QLabel* diagnosis_ = nullptr;
+    QLineEdit* paperResult_ = nullptr;
+    QLabel* resultError_ = nullptr;
+    QListWidget* repairs_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::optional<DiscCount> paper_;
+    std::vector<repair::Suggestion> suggestions_;
+    bool placed_ = false;
+};
+
+}  // namespace velmo::qt
