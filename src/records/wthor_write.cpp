@@ -53,6 +53,7 @@ public:
     bool Load(const std::filesystem::path& folder, const Today& today, std::string& reason) {
         const auto found = FindBeside(folder, fileName_);
         path_ = found ? *found : folder / fileName_;
+        existed_ = found.has_value();
         if (!found) {
             bytes_ = NewHeader(today);
             return true;
@@ -114,9 +115,9 @@ public:
         return static_cast<unsigned>(count);
     }
 
-    // Writes the list when it gained names; the header's count follows them.
+    // Writes the list when it is new or gained names; the header's count follows them.
     bool Save(std::string& reason) {
-        if (!added_) return true;
+        if (!added_ && existed_) return true;
         PutU16(bytes_, kHeaderNameCount,
                static_cast<unsigned>((bytes_.size() - kWthorHeaderSize) / recordSize_));
         const WriteOutcome written = WriteFileSafely(path_.string(), bytes_);
@@ -142,6 +143,7 @@ private:
     std::unordered_map<std::string, unsigned> numbers_;
     std::unordered_map<std::string, unsigned> byName_;
     bool added_ = false;
+    bool existed_ = false;
     int changed_ = 0;
     std::string example_;
 };
@@ -152,11 +154,13 @@ unsigned GamesYear(std::span<const GameRecord> games, const Today& today) {
         const std::string& date = games.front().date;
         unsigned year = 0;
         std::size_t digits = 0;
-        while (digits < date.size() && digits < 4 && date[digits] >= '0' && date[digits] <= '9') {
+        while (digits < date.size() && digits < 5 && date[digits] >= '0' && date[digits] <= '9') {
             year = 10 * year + static_cast<unsigned>(date[digits] - '0');
             ++digits;
         }
-        if (digits == 4) return year;
+        // "2025", or "2003.12.15" as a server writes its dates; the header holds 16 bits.
+        const bool ended = digits == date.size() || date[digits] < '0' || date[digits] > '9';
+        if (digits >= 4 && ended && year >= 1 && year <= 65535) return year;
     }
     return static_cast<unsigned>(today.year);
 }
