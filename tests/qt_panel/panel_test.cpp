@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
@@ -181,6 +182,7 @@ private slots:
     void otherKeysWithCtrlStillReachTheSheet();
     void aModifierLetGoBeforeTheKeyDoesNotBeep();
     void undoAndRedoOverEveryChangeOfTheSheet();
+    void anOpenedFileIsUndoneLikeAnyChange();
 
     void panelOpensBesideTheWindowOnTheBestRepair();
     void returnAppliesTheRepairAndUndoTakesItBack();
@@ -341,6 +343,25 @@ void PanelTest::undoAndRedoOverEveryChangeOfTheSheet() {
     QTest::keyClick(&ref, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(w.Summary(), QStringLiteral("0: 2-2"));
     QVERIFY(!redo->isEnabled());
+    QCOMPARE(w.platform.beeps, 0);
+}
+
+void PanelTest::anOpenedFileIsUndoneLikeAnyChange() {
+    Window w;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("game.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("F5D6C3D3\r\n");
+    file.close();
+    QVERIFY(w.window.OpenFile(path));
+    QCOMPARE(w.Summary(), QStringLiteral("4: 4-4"));
+    QTest::keyClick(&w.RefWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.Summary(), QStringLiteral("0: 2-2"));
+    QCOMPARE(w.Sheet(), velmo::test::SheetFromRows({}));
+    QTest::keyClick(&w.RefWidget(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.Summary(), QStringLiteral("4: 4-4"));
     QCOMPARE(w.platform.beeps, 0);
 }
 
