@@ -222,7 +222,7 @@ bool MainWindow::Load() {
 
 bool MainWindow::OpenFile(const QString& path) {
     // The name as the file system spells it, as the records layer opens it.
-    return form_->OpenFile(QFile::encodeName(path).toStdString());
+    return undoable_->OpenFile(QFile::encodeName(path).toStdString());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
