@@ -1,5 +1,6 @@
-// The window's two heaviest clicks, offscreen: Verify (replay, 64 picture loads from the files,
-// and the repaint) and New (64 more loads for the reset, then a verification).
+// The window's two heaviest clicks, offscreen: Verify (replay, the three pictures each loaded
+// once from its file, and the repaint) and New (the empty square loaded once more for the reset,
+// then a verification).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

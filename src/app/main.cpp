@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 
 #include "window/qt/main_window.h"
 
@@ -7,5 +8,8 @@ int main(int argc, char* argv[]) {
     velmo::qt::MainWindow window;
     if (!window.Load()) return 1;
     window.show();
+    // `velmo FILE` opens the first game of FILE; further arguments are left alone.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1 && !window.OpenFile(arguments.at(1))) return 1;
     return QApplication::exec();
 }

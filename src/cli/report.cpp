@@ -27,39 +27,41 @@ void PrintReadProblem(std::ostream& out, const std::string& file,
         << '\n';
 }
 
-nlohmann::json ProblemJson(const Problem& problem) {
-    nlohmann::json json = {{"kind", KindName(problem.kind)}};
-    json["number"] = problem.number > 0 ? nlohmann::json(problem.number) : nlohmann::json();
-    json["square"] =
-        problem.square.IsSquare() ? nlohmann::json(problem.square.Name()) : nlohmann::json();
+nlohmann::ordered_json ProblemJson(const Problem& problem) {
+    nlohmann::ordered_json json = {{"kind", KindName(problem.kind)}};
+    json["number"] =
+        problem.number > 0 ? nlohmann::ordered_json(problem.number) : nlohmann::ordered_json();
+    json["square"] = problem.square.IsSquare() ? nlohmann::ordered_json(problem.square.Name())
+                                               : nlohmann::ordered_json();
     json["message"] = problem.message;
     return json;
 }
 
-nlohmann::json GameJson(const std::string& file, const records::GameRecord& game,
-                        const GameCheck& check) {
-    nlohmann::json json = {{"file", file}, {"game", game.index}};
+nlohmann::ordered_json GameJson(const std::string& file, const records::GameRecord& game,
+                                const GameCheck& check) {
+    nlohmann::ordered_json json = {{"file", file}, {"game", game.index}};
     if (game.line > 0) json["line"] = game.line;
     json["sound"] = check.Sound();
     json["summary"] = check.Summary();
     json["moves"] = check.Moves();
     if (check.result) json["result"] = ScoreText(*check.result);
-    nlohmann::json problems = nlohmann::json::array();
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
     json["problems"] = std::move(problems);
     return json;
 }
 
-nlohmann::json ReadProblemJson(const std::string& file, const records::ReadProblem& problem) {
-    nlohmann::json json = {{"file", problem.file.empty() ? file : problem.file},
-                           {"game", problem.game}};
+nlohmann::ordered_json ReadProblemJson(const std::string& file,
+                                       const records::ReadProblem& problem) {
+    nlohmann::ordered_json json = {{"file", problem.file.empty() ? file : problem.file},
+                                   {"game", problem.game}};
     if (problem.line > 0) json["line"] = problem.line;
     json["sound"] = false;
-    nlohmann::json entry = {{"kind", "syntax"}, {"number", nullptr}, {"square", nullptr}};
+    nlohmann::ordered_json entry = {{"kind", "syntax"}, {"number", nullptr}, {"square", nullptr}};
     entry["message"] = problem.column > 0
                            ? "column " + std::to_string(problem.column) + ": " + problem.message
                            : problem.message;
-    json["problems"] = nlohmann::json::array({entry});
+    json["problems"] = nlohmann::ordered_json::array({entry});
     return json;
 }
 

@@ -24,15 +24,17 @@ void PrintProblems(std::ostream& out, const std::string& file, const records::Ga
 void PrintReadProblem(std::ostream& out, const std::string& file,
                       const records::ReadProblem& problem);
 
-// The JSON object of a checked game: file, game, line (inputs with lines only), sound, summary,
-// moves, result (where recorded) and problems, each with kind, number, square and message.
-nlohmann::json GameJson(const std::string& file, const records::GameRecord& game,
-                        const GameCheck& check);
+// The JSON object of a checked game, its keys in this order: file, game, line (inputs with lines
+// only), sound, summary, moves, result (where recorded) and problems, each with kind, number,
+// square and message.
+nlohmann::ordered_json GameJson(const std::string& file, const records::GameRecord& game,
+                                const GameCheck& check);
 
 // The JSON object of a part of the input that gave no game: sound false and one syntax problem.
-nlohmann::json ReadProblemJson(const std::string& file, const records::ReadProblem& problem);
+nlohmann::ordered_json ReadProblemJson(const std::string& file,
+                                       const records::ReadProblem& problem);
 
 // The JSON object of one problem.
-nlohmann::json ProblemJson(const Problem& problem);
+nlohmann::ordered_json ProblemJson(const Problem& problem);
 
 }  // namespace velmo::cli

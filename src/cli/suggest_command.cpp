@@ -83,28 +83,29 @@ void PrintSuggestions(std::ostream& out, const std::string& file, const records:
     }
 }
 
-nlohmann::json SuggestionsJson(const std::string& file, const records::GameRecord& game,
-                               const GameSuggestions& found) {
+nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::GameRecord& game,
+                                       const GameSuggestions& found) {
     const GameCheck check = CheckOf(found);
-    nlohmann::json json = {{"file", file}, {"game", game.index}};
+    nlohmann::ordered_json json = {{"file", file}, {"game", game.index}};
     if (game.line > 0) json["line"] = game.line;
     json["summary"] = check.Summary();
-    nlohmann::json problems = nlohmann::json::array();
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
     json["problems"] = std::move(problems);
-    json["paper_result"] = found.paper ? nlohmann::json(ScoreText(*found.paper)) : nlohmann::json();
+    json["paper_result"] =
+        found.paper ? nlohmann::ordered_json(ScoreText(*found.paper)) : nlohmann::ordered_json();
     json["budget_ran_out"] = found.search.budgetRanOut;
-    nlohmann::json suggestions = nlohmann::json::array();
+    nlohmann::ordered_json suggestions = nlohmann::ordered_json::array();
     for (const repair::Suggestion& s : found.search.suggestions) {
-        nlohmann::json edits = nlohmann::json::array();
+        nlohmann::ordered_json edits = nlohmann::ordered_json::array();
         for (const repair::Edit& e : s.edits)
             edits.push_back({{"kind", EditKindName(e.kind)}, {"text", e.text}});
-        nlohmann::json entry = {{"edits", std::move(edits)},
-                                {"moves", s.moves},
-                                {"summary", s.summary},
-                                {"result", ScoreText(s.result)}};
+        nlohmann::ordered_json entry = {{"edits", std::move(edits)},
+                                        {"moves", s.moves},
+                                        {"summary", s.summary},
+                                        {"result", ScoreText(s.result)}};
         entry["matches_result"] =
-            s.matchesResult ? nlohmann::json(*s.matchesResult) : nlohmann::json();
+            s.matchesResult ? nlohmann::ordered_json(*s.matchesResult) : nlohmann::ordered_json();
         suggestions.push_back(std::move(entry));
     }
     json["suggestions"] = std::move(suggestions);

@@ -45,8 +45,8 @@ void PrintSuggestions(std::ostream& out, const std::string& file, const records:
 // The JSON object of one game: file, game, summary, problems (as check gives them), paper_result,
 // budget_ran_out and suggestions, each with edits (kind and text), moves, summary, result and
 // matches_result (null without a paper's result).
-nlohmann::json SuggestionsJson(const std::string& file, const records::GameRecord& game,
-                               const GameSuggestions& found);
+nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::GameRecord& game,
+                                       const GameSuggestions& found);
 
 // "swap", "neighbour", "digit", "skipped", "twice", "missing", "stray".
 const char* EditKindName(repair::Edit::Kind kind);

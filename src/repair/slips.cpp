@@ -136,10 +136,12 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
     const int known = anywhere ? last : failure - 1;
     std::vector<SlipRepair> out;
 
-    // Whether number n can be played on `cell` after the unchanged moves before it: a necessary
-    // condition for an edit whose first changed number is n to get past it.
+    // Whether number n can be played on `cell` after the unchanged moves before it. An edit whose
+    // first changed number is n fails there when it cannot, which is no further than the failure
+    // when n is before it; at the failure itself, an edit that puts numbers in order still gets
+    // further.
     auto playable = [&](int n, int cell) {
-        if (n - 1 > known || n < 1) return true;
+        if (n - 1 > known || n < 1 || n >= failure) return true;
         const Board& board = boards[static_cast<std::size_t>(n - 1)];
         const Side side = sides[static_cast<std::size_t>(n - 1)];
         const Square square = Square::OfCell(cell);
@@ -189,13 +191,16 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
             }
         }
 
+        // A misread number past 60, or one of two cells with the same number misread where a
+        // number is missing, is put right wherever it stands: it shows itself.
+        const bool repeated = va <= kMaxMove && ix.count[static_cast<std::size_t>(va)] > 1;
         for (const int v : MisreadValues(va)) {
-            const bool fillsGap = ix.count[static_cast<std::size_t>(v)] == 0;
+            const bool fillsGap = ix.count[static_cast<std::size_t>(v)] == 0 && v <= last;
             if (v < va && fillsGap && !playable(v, a)) continue;
-            add(Edit::Kind::Digit, a, -1, v, kDigit, std::min(v, va), va > kMaxMove);
+            add(Edit::Kind::Digit, a, -1, v, kDigit, std::min(v, va),
+                va > kMaxMove || (repeated && fillsGap));
         }
 
-        const bool repeated = va <= kMaxMove && ix.count[static_cast<std::size_t>(va)] > 1;
         if (repeated) add(Edit::Kind::Twice, a, -1, 0, kTwice, va);
         if (repeated || va > kMaxMove || va == ix.highest || IsCentre(a)) {
             add(Edit::Kind::Stray, a, -1, 0, kStray, std::min(va, kMaxMove + 1), va > kMaxMove);

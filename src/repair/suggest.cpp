@@ -40,14 +40,19 @@ struct Found {
     std::vector<SlipRepair> path;
     double cost = 0;
     bool matches = true;
+    // The game's squares in move order, which also breaks ties so the order never depends on
+    // the search's.
+    std::string game;
 };
 
-// Repairs with fewer edits come first, then likelier ones; with the paper's result, those that
-// reach it before all others.
+// With the paper's result, the repairs that reach it come before all others: a sheet is only
+// sound when it does, and the others are listed for a result that was itself misread. Then fewer
+// edits, then likelier ones.
 bool Better(const Found& a, const Found& b) {
     if (a.matches != b.matches) return a.matches;
     if (a.path.size() != b.path.size()) return a.path.size() < b.path.size();
-    return a.cost < b.cost;
+    if (a.cost != b.cost) return a.cost < b.cost;
+    return a.game < b.game;
 }
 
 class Search {
@@ -176,7 +181,7 @@ private:
         game.reserve(static_cast<std::size_t>(last));
         for (int n = 1; n <= last; ++n)
             game += static_cast<char>(child.index.cellOf[static_cast<std::size_t>(n)]);
-        Found f{path_, 0, matches};
+        Found f{path_, 0, matches, game};
         for (const SlipRepair& s : path_) f.cost += s.cost;
         auto [it, inserted] = found_.try_emplace(std::move(game), f);
         if (!inserted && Better(f, it->second)) it->second = std::move(f);

@@ -1,13 +1,11 @@
 #include "verification/pictures.h"
 
+#include <string_view>
+
 namespace velmo {
 
 std::string PicturePath(const std::string& directory, const char* name) {
     return directory + "/" + name;
-}
-
-PicturePtr LoadCellPicture(Platform& platform, const char* name) {
-    return LoadCellPictureFrom(platform, PicturePath(platform.ProgramDirectory(), name));
 }
 
 PicturePtr LoadCellPictureFrom(Platform& platform, const std::string& path) {
@@ -18,6 +16,15 @@ PicturePtr LoadCellPictureFrom(Platform& platform, const std::string& path) {
                             "without it and will close.");
         platform.EndProgram(1);
     }
+    return picture;
+}
+
+PicturePtr CellPictures::Get(const char* name) {
+    for (const auto& [known, picture] : loaded_) {
+        if (std::string_view(known) == name) return picture;
+    }
+    PicturePtr picture = LoadCellPictureFrom(platform_, PicturePath(directory_, name));
+    if (picture) loaded_.emplace_back(name, picture);
     return picture;
 }
 

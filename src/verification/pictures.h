@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/picture.h"
 #include "controls/platform.h"
@@ -17,7 +19,24 @@ std::string PicturePath(const std::string& directory, const char* name);
 // Loads a cell picture. The program cannot show a sheet without its pictures, so a picture that
 // cannot be loaded is reported and the program ends; the result is then null and the caller
 // returns at once.
-PicturePtr LoadCellPicture(Platform& platform, const char* name);
 PicturePtr LoadCellPictureFrom(Platform& platform, const std::string& path);
+
+// The cell pictures of one painting of the sheet (a verification, a reset): each file is loaded
+// when the first cell needs it and shared by every cell after it, so it is read and decoded
+// once however many cells show it. A new set for each painting sees the files as they are then,
+// so a picture that went missing is found missing at the next one.
+class CellPictures {
+public:
+    explicit CellPictures(Platform& platform)
+        : platform_(platform), directory_(platform.ProgramDirectory()) {}
+
+    // Null when the picture could not be loaded: the user was told and the program ended.
+    PicturePtr Get(const char* name);
+
+private:
+    Platform& platform_;
+    std::string directory_;
+    std::vector<std::pair<const char*, PicturePtr>> loaded_;
+};
 
 }  // namespace velmo

@@ -28,27 +28,23 @@ void WriteMoveList(const Replay& replay, CellGrid& Numeri) {
 }
 
 bool Paint(const Board& board, const SheetControls& c) {
-    // Every cell loads its picture afresh; only the paths are worked out once.
-    const std::string directory = c.platform.ProgramDirectory();
-    const std::string emptySquare = PicturePath(directory, kEmptySquarePicture);
-    const std::string blackDisc = PicturePath(directory, kBlackDiscPicture);
-    const std::string whiteDisc = PicturePath(directory, kWhiteDiscPicture);
+    CellPictures pictures(c.platform);
     for (int row = 0; row < 8; ++row) {
         c.Ref.SetRow(row);
         for (int col = 0; col < 8; ++col) {
             c.Ref.SetCol(col);
             const Square square = Square::At(row, col);
-            const std::string* picture = &emptySquare;
+            const char* picture = kEmptySquarePicture;
             if (board.Holds(square, Side::White)) {
                 c.Ref.SetCellForeColor(kColorBlack);
-                picture = &whiteDisc;
+                picture = kWhiteDiscPicture;
             } else if (board.Holds(square, Side::Black)) {
                 c.Ref.SetCellForeColor(kColorWhite);
-                picture = &blackDisc;
+                picture = kBlackDiscPicture;
             } else {
                 c.Ref.SetCellForeColor(kColorBlack);
             }
-            PicturePtr loaded = LoadCellPictureFrom(c.platform, *picture);
+            PicturePtr loaded = pictures.Get(picture);
             if (!loaded) return false;
             c.Ref.SetCellPicture(std::move(loaded));
         }

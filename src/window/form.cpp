@@ -64,6 +64,7 @@ bool Form::Form_Load() {
 }
 
 bool Form::ResetRef() {
+    CellPictures pictures(platform_);
     for (int r = 0; r < kRefRows; ++r) {
         for (int c = 0; c < kRefCols; ++c) {
             ref_.SetRow(r);
@@ -72,7 +73,7 @@ bool Form::ResetRef() {
             ref_.SetCellForeColor(kColorBlack);
             ref_.SetCellBackColor(kColorGreen);
             ref_.SetCellPictureAlignment(kAlignCenterCenter);
-            PicturePtr picture = LoadCellPicture(platform_, kEmptySquarePicture);
+            PicturePtr picture = pictures.Get(kEmptySquarePicture);
             if (!picture) return false;
             ref_.SetCellPicture(std::move(picture));
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,15 @@ public:
 
     // Save as.
     void mnuSalvaCome_Click();
+
+    // Opening a game: the sheet's 64 cell texts (by cell index; an empty text is an empty
+    // cell) and the three names take the place of what the window holds, and the sheet is
+    // verified. False only when a cell picture could not be loaded and the program was ended.
+    bool OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                   const std::string& white, const std::string& tournament);
+    // Opens the first game of the file at `path`, in any format the records layer reads. A file
+    // that gives no game is named in a message box and changes nothing.
+    bool OpenFile(const std::string& path);
 
     CellGrid& Ref() { return ref_; }
     CellGrid& Numeri() { return numeri_; }

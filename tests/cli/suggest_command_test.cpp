@@ -76,7 +76,7 @@ TEST(SuggestCommand, SaysWhenNoRepairIsFound) {
 }
 
 TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
-    const nlohmann::json json =
+    const nlohmann::ordered_json json =
         SuggestionsJson("sheet.txt", Record(), Found(Swapped(), DiscCount{33, 31}));
     EXPECT_EQ(json["summary"], "24: 10-18");
     ASSERT_TRUE(json["problems"].is_array());
@@ -85,9 +85,9 @@ TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
     EXPECT_EQ(json["paper_result"], "33-31");
     EXPECT_EQ(json["budget_ran_out"], false);
     ASSERT_EQ(json["suggestions"].size(), 2U);
-    const nlohmann::json& first = json["suggestions"][0];
-    EXPECT_EQ(first["edits"],
-              nlohmann::json::parse(R"([{"kind":"swap","text":"swap 25 on D2 and 26 on B3"}])"));
+    const nlohmann::ordered_json& first = json["suggestions"][0];
+    EXPECT_EQ(first["edits"], nlohmann::ordered_json::parse(
+                                  R"([{"kind":"swap","text":"swap 25 on D2 and 26 on B3"}])"));
     EXPECT_EQ(first["moves"], kGame);
     EXPECT_EQ(first["summary"], "60: 33-31");
     EXPECT_EQ(first["result"], "33-31");
@@ -95,7 +95,7 @@ TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
 }
 
 TEST(SuggestCommand, MatchesResultIsNullWithoutThePapersResult) {
-    const nlohmann::json json =
+    const nlohmann::ordered_json json =
         SuggestionsJson("sheet.txt", Record(), Found(Swapped(), std::nullopt));
     EXPECT_TRUE(json["paper_result"].is_null());
     ASSERT_FALSE(json["suggestions"].empty());
@@ -126,7 +126,7 @@ TEST(SuggestCommand, RepairsAnIsaacFile) {
     options.file = VELMO_TEST_DATA_DIR "/swapped-isaac.txt";
     EXPECT_EQ(RunSuggest(options, context), kSomeNotSound);
     EXPECT_EQ(err.str(), "");
-    const nlohmann::json json = nlohmann::json::parse(out.str());
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(out.str());
     EXPECT_EQ(json["problems"][0]["message"], "move 45 G7: Black has no disc to turn there");
     ASSERT_FALSE(json["suggestions"].empty());
     EXPECT_EQ(json["suggestions"][0]["edits"][0]["text"], "swap 39 on D1 and 40 on C1");

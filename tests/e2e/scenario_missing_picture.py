@@ -1,5 +1,5 @@
-"""The program beside a bitmaps/ folder that lacks a picture: a message box, closed with Return,
-then a non-zero exit, and the main window never shown."""
+"""The program beside a bitmaps/ folder that lacks a picture, or holds one cut short: a message
+box, closed with Return, then exit status 1, and the main window never shown."""
 
 import os
 import shutil
@@ -10,25 +10,35 @@ from xsession import StepFailed, focus, key, log, wait_for, window_geometry, win
 PICTURES = ("verde.bmp", "nera.bmp", "bianca.bmp")
 # The empty square is loaded by the reset, a disc by the first verification: both at start-up.
 MISSING = ("verde.bmp", "nera.bmp")
+# A picture cut to half its length still decodes, into a picture half blank.
+CUT = ("verde.bmp",)
 
 
-def install_without(ctx, missing):
-    """A copy of the program in a folder of its own, with every picture but one beside it."""
-    folder = os.path.join(ctx.temp, f"without-{missing}")
+def install_without(ctx, missing, cut):
+    """A copy of the program in a folder of its own, with every picture but one beside it, or
+    with that one cut to half its length."""
+    folder = os.path.join(ctx.temp, f"{'cut' if cut else 'without'}-{missing}")
     pictures = os.path.join(folder, "bitmaps")
     os.makedirs(pictures)
     source = os.path.join(os.path.dirname(ctx.executable), "bitmaps")
     for picture in PICTURES:
         if picture != missing:
             shutil.copy2(os.path.join(source, picture), pictures)
+        elif cut:
+            with open(os.path.join(source, picture), "rb") as whole:
+                data = whole.read()
+            with open(os.path.join(pictures, picture), "wb") as half:
+                half.write(data[: len(data) // 2])
     executable = os.path.join(folder, "velmo")
     shutil.copy2(ctx.executable, executable)
     return executable
 
 
-def run_without(ctx, missing):
-    executable = install_without(ctx, missing)
-    app = ctx.start(f"without-{missing}", executable)
+def run_without(ctx, missing, cut=False):
+    executable = install_without(ctx, missing, cut)
+    if cut:
+        missing = f"{missing} cut to half"
+    app = ctx.start(f"without-{missing}".replace(" ", "-"), executable)
     seen = {}
     main = {}
 
@@ -69,11 +79,13 @@ def run_without(ctx, missing):
     wait_for(f"without {missing}: the program to end after the message", ended,
              seen=lambda: f"windows {seen}")
     status = app.process.returncode
-    if status == 0:
-        raise StepFailed(f"without {missing}: the program ended with status 0")
+    if status != 1:
+        raise StepFailed(f"without {missing}: the program ended with status {status}, not 1")
     log(f"without {missing}: ended with status {status}, no main window shown")
 
 
 def run(ctx):
     for missing in MISSING:
         run_without(ctx, missing)
+    for cut in CUT:
+        run_without(ctx, cut, cut=True)

@@ -210,12 +210,16 @@ TEST(FormStartup, VerifyTwiceGivesTheSameResult) {
     }
 }
 
-TEST(FormStartup, ResetLoadsTheEmptySquareForEveryCell) {
+TEST(FormStartup, ResetLoadsEachPictureOnceForAllTheCells) {
     StartedForm f;
     const int before = f.platform.pictureLoads;
     ASSERT_TRUE(f.form.ResetRef());
-    // 64 for the reset itself, 64 for the verification that repaints the position.
-    EXPECT_EQ(f.platform.pictureLoads - before, 128);
+    // The empty square once for the reset itself, then the three pictures once each for the
+    // verification that repaints the position.
+    EXPECT_EQ(f.platform.pictureLoads - before, 1 + 3);
+    for (int cell = 0; cell < 64; ++cell) {
+        ASSERT_TRUE(f.form.Ref().CellAt(cell / 8, cell % 8).picture) << cell;
+    }
 }
 
 struct MissingCase {
@@ -244,11 +248,12 @@ TEST_P(MissingPicture, IsReportedByNameAndEndsTheProgramWithFailure) {
 }
 
 // verde.bmp fails at the first cell of the reset; the disc pictures at the first centre square
-// that verification paints with them (D4 is white, E4 black).
+// that verification paints with them (D4 is white, E4 black), after the reset's empty square
+// and the verification's own.
 INSTANTIATE_TEST_SUITE_P(FormStartup, MissingPicture,
                          ::testing::Values(MissingCase{kEmptySquarePicture, 1},
-                                           MissingCase{kBlackDiscPicture, 64 + 29},
-                                           MissingCase{kWhiteDiscPicture, 64 + 28}));
+                                           MissingCase{kBlackDiscPicture, 1 + 3},
+                                           MissingCase{kWhiteDiscPicture, 1 + 2}));
 
 }  // namespace
 }  // namespace velmo::test

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -165,6 +167,7 @@ private slots:
     void aPastedLineBreakNeverBreaksTheSavedDiagram();
 
     void paintsTheBoard();
+    void aLargePictureIsDecodedOnceAndShowsItsMiddle();
     void cellsArePlacedByTheirAlignment_data();
     void cellsArePlacedByTheirAlignment();
     void missingPictureIsReportedAndTheWindowStaysHidden_data();
@@ -711,7 +714,7 @@ void WindowTest::paintsTheBoard() {
     const auto* picture =
         dynamic_cast<const velmo::qt::QtPicture*>(window.form().Ref().CellAt(3, 3).picture.get());
     QVERIFY(picture);
-    QCOMPARE(picture->Pixmap().size(), QSize(34, 34));
+    QCOMPARE(picture->Size(), QSize(34, 34));
 
     const QImage image = ref.grab().toImage();
     const qreal ratio = image.devicePixelRatio();
@@ -739,22 +742,97 @@ void WindowTest::paintsTheBoard() {
     QCOMPARE(darkPixels(1), 0);
 }
 
+// A 5000 x 5000 one-bit empty square, white but for a 40 x 40 green middle: each cell shows
+// the middle of it, and the file is decoded once for all the cells that show it.
+void WindowTest::aLargePictureIsDecodedOnceAndShowsItsMiddle() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("bitmaps")));
+    for (const char* name : {"nera.bmp", "bianca.bmp"}) {
+        QVERIFY(QFile::copy(QStringLiteral(VELMO_SOURCE_DIR "/bitmaps/") + name,
+                            folder.filePath(QStringLiteral("bitmaps/")) + name));
+    }
+    QImage large(5000, 5000, QImage::Format_Mono);
+    large.setColor(0, qRgb(255, 255, 255));
+    large.setColor(1, qRgb(0, 160, 0));
+    large.fill(0);
+    for (int y = 2480; y < 2520; ++y) {
+        for (int x = 2480; x < 2520; ++x) large.setPixel(x, y, 1);
+    }
+    const QString path = folder.filePath(QStringLiteral("bitmaps/verde.bmp"));
+    QVERIFY(large.save(path, "BMP"));
+    QVERIFY(QFileInfo(path).size() < 4'000'000);  // one bit a pixel
+
+    FolderPlatform platform(folder.path());
+    MainWindow window(&platform);
+    QVERIFY(window.Load());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    velmo::CellGrid& grid = window.form().Ref();
+    const velmo::Picture* empty = grid.CellAt(0, 0).picture.get();
+    const auto* shown = dynamic_cast<const velmo::qt::QtPicture*>(empty);
+    QVERIFY(shown);
+    QCOMPARE(shown->Size(), QSize(5000, 5000));
+    for (int cell = 0; cell < 64; ++cell) {
+        const velmo::Picture* picture = grid.CellAt(cell / 8, cell % 8).picture.get();
+        const bool centre = cell == 27 || cell == 28 || cell == 35 || cell == 36;
+        if (!centre) QCOMPARE(picture, empty);
+    }
+    const QImage image = window.ref().grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    for (const QPoint& cell : {QPoint(0, 0), QPoint(7, 7), QPoint(2, 5)}) {
+        const QRect rect = window.ref().Geometry().CellRect(cell.y(), cell.x());
+        // The middle of the picture fills the cell: green at its centre and at its corners.
+        for (const QPoint& p :
+             {rect.center(), rect.topLeft() + QPoint(2, 2), rect.bottomRight() - QPoint(2, 2)}) {
+            const QColor colour = image.pixelColor(p * ratio);
+            QVERIFY2(colour.green() > 120 && colour.red() < 60 && colour.blue() < 60,
+                     qPrintable(QStringLiteral("cell %1,%2 at %3,%4: %5")
+                                    .arg(cell.x())
+                                    .arg(cell.y())
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(colour.name())));
+        }
+    }
+    // Aligned to its top-left corner, a cell shows that corner of the picture: white.
+    grid.SetRow(0);
+    grid.SetCol(0);
+    grid.SetCellPictureAlignment(0);
+    const QImage corner = window.ref().grab().toImage();
+    const QColor colour =
+        corner.pixelColor(window.ref().Geometry().CellRect(0, 0).center() * ratio);
+    QVERIFY2(colour.lightness() > 200, qPrintable(colour.name()));
+}
+
 void WindowTest::missingPictureIsReportedAndTheWindowStaysHidden_data() {
     QTest::addColumn<QString>("missing");
-    QTest::newRow("empty square") << "verde.bmp";
-    QTest::newRow("black disc") << "nera.bmp";
-    QTest::newRow("white disc") << "bianca.bmp";
+    QTest::addColumn<qint64>("keptBytes");  // -1: the file is not there at all
+    QTest::newRow("empty square") << "verde.bmp" << qint64{-1};
+    QTest::newRow("black disc") << "nera.bmp" << qint64{-1};
+    QTest::newRow("white disc") << "bianca.bmp" << qint64{-1};
+    // A picture that cannot be read completely is as good as missing.
+    QTest::newRow("empty square cut to half") << "verde.bmp" << qint64{3590 / 2};
+    QTest::newRow("black disc one byte short") << "nera.bmp" << qint64{3590 - 1};
+    QTest::newRow("white disc, headers only") << "bianca.bmp" << qint64{54};
+    QTest::newRow("empty square, no bytes") << "verde.bmp" << qint64{0};
 }
 
 void WindowTest::missingPictureIsReportedAndTheWindowStaysHidden() {
     QFETCH(QString, missing);
+    QFETCH(qint64, keptBytes);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("bitmaps")));
     for (const char* name : {"verde.bmp", "nera.bmp", "bianca.bmp"}) {
-        if (missing == QLatin1String(name)) continue;
-        QVERIFY(QFile::copy(QStringLiteral(VELMO_SOURCE_DIR "/bitmaps/") + name,
-                            folder.filePath(QStringLiteral("bitmaps/")) + name));
+        if (missing == QLatin1String(name) && keptBytes < 0) continue;
+        const QString copy = folder.filePath(QStringLiteral("bitmaps/")) + name;
+        QVERIFY(QFile::copy(QStringLiteral(VELMO_SOURCE_DIR "/bitmaps/") + name, copy));
+        if (missing == QLatin1String(name)) {
+            QFile file(copy);
+            QVERIFY(file.size() > keptBytes);
+            QVERIFY(file.resize(keptBytes));
+        }
     }
     FolderPlatform platform(folder.path());
     MainWindow window(&platform);
@@ -763,7 +841,7 @@ void WindowTest::missingPictureIsReportedAndTheWindowStaysHidden() {
     QVERIFY(!window.Load());
 
     QVERIFY(platform.ended);
-    QVERIFY(platform.endStatus != 0);
+    QCOMPARE(platform.endStatus, 1);
     QVERIFY(!window.isVisible());
     QCOMPARE(closer.texts.size(), 1);
     QVERIFY2(closer.texts[0].contains(folder.filePath(QStringLiteral("bitmaps/")) + missing),

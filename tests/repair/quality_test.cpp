@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "repair/diagnosis.h"
 #include "repair/suggest.h"
@@ -39,13 +40,14 @@ struct QualityCase {
     int sample;
 };
 
-// The floors sit a little under what the search reaches (see the report's rates per slip).
+// The targets are 95 %, 99 %, 95 %, 90 % and 70 %; the floors sit a little under what
+// the search reaches on these samples (98 %, 100 %, 100 %, 95 % and 86 % of 400 sheets).
 const QualityCase kCases[] = {
-    {"OneSlipWithResultFirst", 1, true, 1, 0.95, 400},
+    {"OneSlipWithResultFirst", 1, true, 1, 0.96, 400},
     {"OneSlipWithResultFirstThree", 1, true, 3, 0.99, 400},
-    {"OneSlipFirstThree", 1, false, 3, 0.95, 400},
-    {"TwoSlipsFirstThree", 2, false, 3, 0.90, 250},
-    {"ThreeSlipsFirstFive", 3, false, 5, 0.70, 120},
+    {"OneSlipFirstThree", 1, false, 3, 0.98, 400},
+    {"TwoSlipsFirstThree", 2, false, 3, 0.93, 400},
+    {"ThreeSlipsFirstFive", 3, false, 5, 0.82, 400},
 };
 
 class Quality : public ::testing::TestWithParam<QualityCase> {};
@@ -95,6 +97,9 @@ TEST_P(Quality, PlayedGameRanksHigh) {
         if (!hit && std::getenv("VELMO_QUALITY_VERBOSE") != nullptr) {
             std::cout << "missed " << kinds << " in " << game.moves << "\n";
             for (const auto& f : Diagnose(sheet, paper)) std::cout << "  | " << f.message << "\n";
+            std::cout << "  sheet";
+            for (const auto v : sheet) std::cout << " " << v;
+            std::cout << "\n";
             for (const auto& s : found.suggestions) {
                 std::cout << "  " << s.summary
                           << (s.matchesResult.value_or(true) ? "" : " (not the result)") << ":";
@@ -102,9 +107,17 @@ TEST_P(Quality, PlayedGameRanksHigh) {
                 std::cout << "\n";
             }
         }
-        auto& k = byKind[c.slips == 1 ? kinds : std::string("all")];
-        k.first += hit ? 1 : 0;
-        ++k.second;
+        // With several slips, a sheet counts for each kind of slip it holds.
+        std::set<std::string> held;
+        for (std::size_t from = 0; from <= kinds.size();) {
+            const auto plus = std::min(kinds.find('+', from), kinds.size());
+            held.insert(kinds.substr(from, plus - from));
+            from = plus + 1;
+        }
+        for (const std::string& kind : held) {
+            byKind[kind].first += hit ? 1 : 0;
+            ++byKind[kind].second;
+        }
     }
     ASSERT_GT(sheets, sample / 2);
     const double rate = static_cast<double>(hits) / sheets;

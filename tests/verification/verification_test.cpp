@@ -137,7 +137,8 @@ TEST_F(Verification, PaintsThePositionWithPicturesAndReadableTextColours) {
               "........\n........\n........\n...OX...\n...XXX..\n........\n........\n........\n");
     EXPECT_EQ(game.BlackDiscs, 4);
     EXPECT_EQ(game.WhiteDiscs, 1);
-    EXPECT_EQ(platform.pictureLoads, 64);
+    // Each picture file is loaded once and shared by the cells that show it.
+    EXPECT_EQ(platform.pictureLoads, 3);
     // Texts are not touched by painting.
     EXPECT_EQ(ref.TextMatrix(4, 5), "01");
     EXPECT_EQ(ref.TextMatrix(0, 0), "  ");
@@ -201,6 +202,34 @@ TEST_F(Verification, MovesKeepsNumbersBeyondTheStop) {
     EXPECT_EQ(game.Moves[1].Code(), 56);
     EXPECT_EQ(game.Moves[9].Code(), 11);
     EXPECT_EQ(game.Moves[2].Code(), 0);
+}
+
+TEST_F(Verification, CellsShowingTheSamePictureShareOneLoad) {
+    ASSERT_TRUE(Verify(SheetFromMoves("F5D6C3")));
+    // After F5 D6 C3 the white discs are D5 and D6; the black ones are D4, E4, E5 and F5.
+    const PicturePtr& empty = ref.CellAt(0, 0).picture;
+    const PicturePtr& white = ref.CellAt(4, 3).picture;  // D5
+    const PicturePtr& black = ref.CellAt(3, 3).picture;  // D4
+    ASSERT_EQ(white->Source(), platform.directory + "/" + kWhiteDiscPicture);
+    ASSERT_EQ(black->Source(), platform.directory + "/" + kBlackDiscPicture);
+    for (int cell = 0; cell < 64; ++cell) {
+        const int value = game.board[Square::OfCell(cell)];
+        const PicturePtr& expected = value == 0 ? empty : value > 0 ? black : white;
+        EXPECT_EQ(ref.CellAt(cell / 8, cell % 8).picture.get(), expected.get()) << cell;
+    }
+    EXPECT_EQ(platform.pictureLoads, 3);
+    // The next verification loads them again, once each.
+    ASSERT_TRUE(Verify(SheetFromMoves("F5D6C3")));
+    EXPECT_EQ(platform.pictureLoads, 6);
+}
+
+TEST_F(Verification, APictureThatWentMissingIsFoundAtTheNextVerification) {
+    ASSERT_TRUE(Verify(SheetFromRows({})));
+    platform.missing.insert(platform.directory + "/" + kWhiteDiscPicture);
+    EXPECT_FALSE(Verify(SheetFromRows({})));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(kWhiteDiscPicture), std::string::npos);
+    EXPECT_TRUE(platform.ended);
 }
 
 TEST_F(Verification, AMissingPictureIsReportedAndEndsTheProgram) {

@@ -78,15 +78,11 @@ void GridWidget::PaintCell(QPainter& painter, const QRect& rect, const Cell& cel
                            int textAlignment) const {
     painter.fillRect(rect, ToQColor(cell.backColor));
     if (const auto* picture = dynamic_cast<const QtPicture*>(cell.picture.get())) {
-        const QPixmap& pixmap = picture->Pixmap();
-        const QSize size = pixmap.deviceIndependentSize().toSize();
+        const QSize size = picture->Size();
         const int a = cell.pictureAlignment;
         const QPoint topLeft(rect.left() + Offset(rect.width(), size.width(), a, true),
                              rect.top() + Offset(rect.height(), size.height(), a, false));
-        painter.save();
-        painter.setClipRect(rect);
-        painter.drawPixmap(topLeft, pixmap);
-        painter.restore();
+        picture->Draw(painter, topLeft, rect);
     }
     if (cell.text.empty()) return;
     const QString text = QString::fromStdString(cell.text);

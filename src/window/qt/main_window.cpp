@@ -1,10 +1,14 @@
 #include "window/qt/main_window.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 #include "window/qt/check_panel.h"
@@ -34,6 +38,15 @@ W* Place(W* widget, const char* name, const TwipsRect& place, bool bold) {
     widget->setGeometry(ToPixels(place));
     widget->setFont(WindowFont(bold));
     return widget;
+}
+
+// The first local file among the dragged URLs; empty when there is none.
+QString DroppedFile(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls()) return {};
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return {};
 }
 
 QLineEdit* Edit(QWidget* client, const char* name, const TwipsRect& place) {
@@ -93,6 +106,7 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
 
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     resize(ToPixels(kClientWidth), ToPixels(kClientHeight) + menuHeight);
+    setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() {
@@ -204,6 +218,22 @@ bool MainWindow::Load() {
     if (!form_->Form_Load()) return false;
     ref_->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+bool MainWindow::OpenFile(const QString& path) {
+    // The name as the file system spells it, as the records layer opens it.
+    return undoable_->OpenFile(QFile::encodeName(path).toStdString());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    OpenFile(path);
 }
 
 }  // namespace velmo::qt

@@ -33,6 +33,10 @@ public:
     // and the program was ended; the window must then not be shown.
     bool Load();
 
+    // Opens the first game of a file (given on the command line or dropped on the window).
+    // False when a picture was missing and the program was ended.
+    bool OpenFile(const QString& path);
+
     Form& form() { return *form_; }
     UndoableForm& undoable() { return *undoable_; }
     GridWidget& ref() { return *ref_; }
@@ -42,6 +46,11 @@ public:
 signals:
     // After every verification of the sheet, whatever started it.
     void verified();
+
+protected:
+    // A local file dragged over the window may be dropped; the first one dropped is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenu();

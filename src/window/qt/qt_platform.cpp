@@ -1,13 +1,16 @@
 #include "window/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/bitmap_file.h"
 #include "window/qt/qt_picture.h"
 #include "window/qt/save_dialog.h"
 
@@ -24,9 +27,21 @@ void QtPlatform::MessageBox(const std::string& text) {
 }
 
 PicturePtr QtPlatform::LoadPicture(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return nullptr;
+    // A file cut short decodes, as far as it goes, into a picture with a blank part.
+    if (!BitmapIsComplete(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        return nullptr;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
     QImage image;
-    if (!image.load(QString::fromStdString(path)) || image.isNull()) return nullptr;
-    return std::make_shared<QtPicture>(path, QPixmap::fromImage(std::move(image)));
+    if (!reader.read(&image) || image.isNull()) return nullptr;
+    return std::make_shared<QtPicture>(path, std::move(image));
 }
 
 std::string QtPlatform::ProgramDirectory() {

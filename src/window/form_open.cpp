@@ -1,0 +1,31 @@
+#include "window/form.h"
+#include "window/sheet_file.h"
+
+namespace velmo {
+
+bool Form::OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                     const std::string& white, const std::string& tournament) {
+    // From the state New gives, so nothing of the sheet before is left behind.
+    if (!ResetRef()) return false;
+    for (int cell = 0; cell < 64; ++cell) {
+        const std::string& text = cells[static_cast<std::size_t>(cell)];
+        // An empty cell holds two blanks, as New leaves it.
+        ref_.SetTextMatrix(cell / 8, cell % 8, text.empty() ? "  " : text);
+    }
+    boxes_.txtBlack->SetText(black);
+    boxes_.txtWhite->SetText(white);
+    boxes_.txtTournament->SetText(tournament);
+    return Verify();
+}
+
+bool Form::OpenFile(const std::string& path) {
+    const SheetFileOutcome file = ReadSheetFile(path);
+    if (!file.ok) {
+        // The sheet stays as it was: at start-up the empty one, after a drop the one in hand.
+        platform_.MessageBox(file.error);
+        return true;
+    }
+    return OpenSheet(file.sheet.cells, file.sheet.black, file.sheet.white, file.sheet.tournament);
+}
+
+}  // namespace velmo

@@ -1,0 +1,54 @@
+#include "window/sheet_file.h"
+
+#include <optional>
+
+#include "records/reader.h"
+#include "records/sheet.h"
+
+namespace velmo {
+
+std::string TournamentText(const std::string& event, const std::string& date) {
+    if (date.empty() || event.find(date) != std::string::npos) return event;
+    if (event.empty()) return date;
+    return event + " " + date;
+}
+
+SheetFileOutcome ReadSheetFile(const std::string& path) {
+    // Only the first game is kept; the rest of the file is read past, which streams.
+    std::optional<records::GameRecord> first;
+    std::optional<records::ReadProblem> firstProblem;
+    const records::GameSinks sinks{[&first](records::GameRecord&& game) {
+                                       if (!first) first = std::move(game);
+                                   },
+                                   [&firstProblem](records::ReadProblem&& problem) {
+                                       if (!firstProblem) firstProblem = std::move(problem);
+                                   }};
+    const records::ReadOutcome outcome = records::ReadGames(path, sinks);
+    SheetFileOutcome result;
+    if (!outcome) {
+        result.error = "Velmo cannot open " + path + ": " + outcome.error;
+        return result;
+    }
+    if (!first) {
+        result.error = "Velmo finds no game in " + path;
+        if (firstProblem) {
+            result.error += ": ";
+            if (firstProblem->line > 0) {
+                result.error += "line " + std::to_string(firstProblem->line) + ", ";
+                if (firstProblem->column > 0) {
+                    result.error += "column " + std::to_string(firstProblem->column) + ", ";
+                }
+            }
+            result.error += firstProblem->message;
+        }
+        return result;
+    }
+    result.ok = true;
+    result.sheet.cells = records::CellTexts(*first);
+    result.sheet.black = first->black;
+    result.sheet.white = first->white;
+    result.sheet.tournament = TournamentText(first->event, first->date);
+    return result;
+}
+
+}  // namespace velmo

@@ -1,0 +1,163 @@
+// velmo-cli check on real files and on broken ones: the problem lines, the summary, the JSON
+// objects and the exit status.
+#include <nlohmann/json.hpp>
+
+#include "cli_fixture.h"
+#include "records/writer.h"
+
+namespace velmo::cli {
+namespace {
+
+constexpr const char* kHeader = "moves\tresult\tevent\tblack\twhite\n";
+
+// The first game of 2024: 33-31, sixty moves, move 29 A4 played by Black.
+std::string FirstGame() {
+    const std::vector<std::string> lines = Lines(CliTest::Read(kGames2024));
+    return lines.at(1).substr(0, lines.at(1).find('\t'));
+}
+
+std::string WithMove29(const std::string& moves, const std::string& square) {
+    std::string changed = moves;
+    changed.replace(56, 2, square);
+    return changed;
+}
+
+TEST_F(CliTest, CheckRealFilesAllSound) {
+    const Outcome run = Check({kGames2024});
+    EXPECT_EQ(run.out, "2833 games in 1 file: 2833 sound, 0 not sound\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+
+    const Outcome both = Check({kGames2024, kWthor2025});
+    EXPECT_EQ(both.out, "4843 games in 2 files: 4843 sound, 0 not sound\n");
+    EXPECT_EQ(both.status, 0);
+}
+
+TEST_F(CliTest, CheckPrintsOneLinePerProblemThenTheSummary) {
+    const std::string first = FirstGame();
+    const std::string file =
+        Write("broken.tsv", std::string(kHeader) + first + "\t33-31\tE\tA\tB\n" +
+                                WithMove29(first, "H1") + "\t33-31\tE\tA\tB\n" + first +
+                                "\t31-33\tE\tA\tB\n" + "F5D6C3\t\tE\tA\tB\n");
+    const Outcome run = Check({file});
+    EXPECT_EQ(run.out, file + ":3: move 29 H1: Black has no disc to turn there\n" + file +
+                           ":4: result 31-33 recorded, 33-31 played\n" +
+                           "4 games in 1 file: 2 sound, 2 not sound\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(CliTest, CheckASheetWithAGapAndANumberWrittenTwice) {
+    // Moves 1 to 6 of F5D6C3D3C4F4 and then 8 twice: 7 is missing.
+    records::GameRecord game;
+    game.cells.emplace();
+    const std::pair<const char*, const char*> numbers[] = {{"F5", "01"}, {"D6", "02"}, {"C3", "03"},
+                                                           {"D3", "04"}, {"C4", "05"}, {"F4", "06"},
+                                                           {"A8", "08"}, {"H8", "08"}};
+    for (const auto& [square, text] : numbers) {
+        (*game.cells)[static_cast<std::size_t>(Square::FromName(square)->Cell())] = text;
+    }
+    game.black = "Ann";
+    game.white = "Bob";
+    game.event = "Club";
+    const std::string file = Write("sheet.txt", records::IsaacBytes(game).bytes);
+    const Outcome run = Check({file});
+    const std::vector<std::string> lines = Lines(run.out);
+    // A sheet's problems stand at its first line.
+    ASSERT_EQ(lines.size(), 3U) << run.out;
+    EXPECT_EQ(lines[0], file + ":1: move 7 missing");
+    EXPECT_EQ(lines[1], file + ":1: 8 written on A8 and H8");
+    EXPECT_EQ(lines[2], "1 game in 1 file: 0 sound, 1 not sound");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(CliTest, CheckALineThatCannotBeReadIsAProblemAndTheRestIsChecked) {
+    const std::string file = Write("syntax.tsv", std::string(kHeader) + "F5D6Z9\t\tE\tA\tB\n" +
+                                                     FirstGame() + "\t33-31\tE\tA\tB\n");
+    const Outcome run = Check({file});
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2U) << run.out;
+    // FILE:LINE:COLUMN: the reader's words.
+    EXPECT_EQ(lines[0], file + ":2:5: not a move: \"Z9\"");
+    EXPECT_EQ(lines[1], "2 games in 1 file: 1 sound, 1 not sound");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(CliTest, CheckAFileThatCannotBeReadIsStatus2AndTheOthersAreStillChecked) {
+    const std::string missing = Path("missing.tsv");
+    const Outcome run = Check({missing, kGames2024});
+    EXPECT_EQ(run.out, "2833 games in 1 file: 2833 sound, 0 not sound; 1 file not read\n");
+    EXPECT_EQ(run.err.rfind("velmo-cli: " + missing + ": ", 0), 0U) << run.err;
+    EXPECT_EQ(Lines(run.err).size(), 1U);
+    EXPECT_EQ(run.status, 2);
+
+    // Bytes no reader takes, and a folder, are no files of games either.
+    for (const std::string& path :
+         {Write("noise.bin", std::string("\x00\x01\x02\x03", 4)), folder.string()}) {
+        const Outcome other = Check({path});
+        EXPECT_EQ(other.status, 2) << path;
+        EXPECT_EQ(other.err.rfind("velmo-cli: " + path + ": ", 0), 0U) << other.err;
+    }
+}
+
+TEST_F(CliTest, CheckJsonOneObjectPerGameWithItsKeys) {
+    const std::string first = FirstGame();
+    const std::string file =
+        Write("json.tsv", std::string(kHeader) + first + "\t33-31\tE\tA\tB\n" +
+                              WithMove29(first, "H1") + "\t\tE\tA\tB\n" + "F5D6Z9\t\tE\tA\tB\n");
+    const Outcome run = Check({file}, true);
+    EXPECT_EQ(run.status, 1);
+    // The output is JSON alone; the summary goes with the messages.
+    EXPECT_EQ(run.err, "3 games in 1 file: 1 sound, 2 not sound\n");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3U);
+    const auto sound = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(sound, nlohmann::json::parse(
+                         R"({"file":")" + file +
+                         R"(","game":1,"line":2,"sound":true,"summary":"60: 33-31","moves":")" +
+                         first + R"(","result":"33-31","problems":[]})"));
+    const auto illegal = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(illegal["game"], 2);
+    EXPECT_EQ(illegal["line"], 3);
+    EXPECT_EQ(illegal["sound"], false);
+    EXPECT_EQ(illegal["summary"].get<std::string>().rfind("28: ", 0), 0U);
+    EXPECT_EQ(illegal["moves"], first.substr(0, 56));
+    EXPECT_FALSE(illegal.contains("result"));
+    EXPECT_EQ(
+        illegal["problems"],
+        nlohmann::json::parse(R"([{"kind":"illegal","number":29,"square":"H1",)"
+                              R"("message":"move 29 H1: Black has no disc to turn there"}])"));
+    const auto syntax = nlohmann::json::parse(lines[2]);
+    EXPECT_EQ(syntax["line"], 4);
+    EXPECT_EQ(syntax["sound"], false);
+    ASSERT_EQ(syntax["problems"].size(), 1U);
+    EXPECT_EQ(syntax["problems"][0]["kind"], "syntax");
+    EXPECT_EQ(syntax["problems"][0]["message"], "column 5: not a move: \"Z9\"");
+
+    // The keys in the order a reader looks for them.
+    const auto KeysOf = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> keys;
+        for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+        return keys;
+    };
+    const auto soundObject = nlohmann::ordered_json::parse(lines[0]);
+    EXPECT_EQ(KeysOf(soundObject),
+              (std::vector<std::string>{"file", "game", "line", "sound", "summary", "moves",
+                                        "result", "problems"}));
+    const auto illegalObject = nlohmann::ordered_json::parse(lines[1]);
+    EXPECT_EQ(KeysOf(illegalObject["problems"][0]),
+              (std::vector<std::string>{"kind", "number", "square", "message"}));
+}
+
+TEST_F(CliTest, CheckJsonOfABinaryFileHasNoLine) {
+    const Outcome run = Check({kWthor2025}, true);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2010U);
+    const auto last = nlohmann::json::parse(lines.back());
+    EXPECT_EQ(last["game"], 2010);
+    EXPECT_FALSE(last.contains("line"));
+    EXPECT_TRUE(last.contains("result"));
+}
+
+}  // namespace
+}  // namespace velmo::cli

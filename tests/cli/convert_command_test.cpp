@@ -1,0 +1,172 @@
+// velmo-cli convert: every format written from real files and read back to the same games, names
+// and results carried over, one warning per file for names changed, and nothing written when an
+// input cannot be read.
+#include <algorithm>
+
+#include "cli_fixture.h"
+#include "records/reader.h"
+
+namespace velmo::cli {
+namespace {
+
+struct Game {
+    std::string moves;
+    std::string result;
+    std::string event;
+    std::string black;
+    std::string white;
+    friend bool operator==(const Game&, const Game&) = default;
+};
+
+void PrintTo(const Game& g, std::ostream* os) {
+    *os << g.moves << " " << g.result << " [" << g.event << "] [" << g.black << "] [" << g.white
+        << "]";
+}
+
+std::vector<Game> ReadBack(const std::string& path) {
+    std::vector<Game> games;
+    records::ReadGames(path,
+                       {[&games](records::GameRecord&& r) {
+                            std::string moves;
+                            for (Square s : r.moves) s.AppendName(moves);
+                            games.push_back({moves,
+                                             r.result ? std::to_string(r.result->black) + "-" +
+                                                            std::to_string(r.result->white)
+                                                      : "",
+                                             r.event, r.black, r.white});
+                        },
+                        {}});
+    return games;
+}
+
+TEST_F(CliTest, ConvertMovesToMovesGivesTheFileBack) {
+    const std::string out = Path("again.tsv");
+    const Outcome run = Convert(records::Format::MoveList, out, {kGames2024});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Read(out), Read(kGames2024));
+}
+
+TEST_F(CliTest, ConvertToStandardOutputWithoutOutput) {
+    const Outcome run = Convert(records::Format::MoveList, "", {kGames2024});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Read(kGames2024));
+}
+
+TEST_F(CliTest, ConvertGgfAndWthorRoundTripsKeepGamesNamesAndResults) {
+    const std::vector<Game> original = ReadBack(kGames2024);
+    ASSERT_EQ(original.size(), 2833U);
+
+    const std::string ggf = Path("games.ggf");
+    ASSERT_EQ(Convert(records::Format::Ggf, ggf, {kGames2024}).status, 0);
+    EXPECT_EQ(Lines(Read(ggf)).size(), 2833U);  // one game a line
+    EXPECT_EQ(ReadBack(ggf), original);
+    const std::string back = Path("back.tsv");
+    ASSERT_EQ(Convert(records::Format::MoveList, back, {ggf}).status, 0);
+    EXPECT_EQ(Read(back), Read(kGames2024));
+
+    // WTHOR holds the moves and the results; the names as its lists hold them.
+    const std::string wtb = Path("db/GAMES.wtb");
+    std::filesystem::create_directories(folder / "db");
+    const Outcome wthor = Convert(records::Format::Wthor, wtb, {kGames2024});
+    ASSERT_EQ(wthor.status, 0) << wthor.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "db/WTHOR.JOU"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "db/WTHOR.TRN"));
+    EXPECT_EQ(std::filesystem::file_size(wtb), 16U + 68U * 2833U);
+    const std::vector<Game> fromWthor = ReadBack(wtb);
+    ASSERT_EQ(fromWthor.size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        EXPECT_EQ(fromWthor[i].moves, original[i].moves);
+        EXPECT_EQ(fromWthor[i].result, original[i].result);
+    }
+}
+
+TEST_F(CliTest, ConvertToWthorWarnsOncePerFileForNamesItCannotHold) {
+    const std::string file =
+        Write("names.tsv",
+              "moves\tresult\tevent\tblack\twhite\n"
+              "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1"
+              "H1G1C2F1G7B2A1A2B1H8H7H6H5H2H3A6A7A8B7B8\t33-31\tA very long tournament name "
+              "indeed\t浦野 健人\tA player with a name far too long\n"
+              "F5D6\t\tClub\t大野\tSomeone else with a long name\n");
+    const std::string wtb = Path("NAMES.wtb");
+    const Outcome run = Convert(records::Format::Wthor, wtb, {file});
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> warnings = Lines(run.err);
+    ASSERT_EQ(warnings.size(), 1U) << run.err;
+    EXPECT_EQ(warnings[0].rfind("velmo-cli: warning: " + wtb + ": ", 0), 0U) << warnings[0];
+    ASSERT_EQ(ReadBack(wtb).size(), 2U);
+}
+
+TEST_F(CliTest, ConvertTextAndIsaacWriteOneFileAGameNamedAsTheWindowProposes) {
+    const std::vector<Game> original = ReadBack(kGames2024);
+    const std::string some = Write("some.tsv", [] {
+        const std::vector<std::string> lines = Lines(Read(kGames2024));
+        std::string text;
+        for (std::size_t i = 0; i <= 5; ++i) text += lines[i] + "\n";
+        return text;
+    }());
+    for (records::Format format : {records::Format::Text, records::Format::Isaac}) {
+        const std::string out = Path(std::string(records::FormatName(format)) + "-out");
+        const Outcome run = Convert(format, out, {some, some});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        // Five games read twice: the second of each name gets " (2)".
+        ASSERT_EQ(names.size(), 10U);
+        EXPECT_NE(std::find(names.begin(), names.end(),
+                            "All Japan Championships - 2024 - Urano Kento (33) - Ohno Tomohiro "
+                            "(31).txt"),
+                  names.end());
+        EXPECT_NE(std::find(names.begin(), names.end(),
+                            "All Japan Championships - 2024 - Urano Kento (33) - Ohno Tomohiro "
+                            "(31) (2).txt"),
+                  names.end());
+        for (const std::string& name : names) {
+            const std::vector<Game> back = ReadBack((std::filesystem::path(out) / name).string());
+            ASSERT_EQ(back.size(), 1U) << name;
+            EXPECT_NE(std::find_if(original.begin(), original.begin() + 5,
+                                   [&](const Game& g) { return g.moves == back[0].moves; }),
+                      original.begin() + 5)
+                << name;
+        }
+    }
+}
+
+TEST_F(CliTest, ConvertWritesNothingWhenAnInputCannotBeRead) {
+    const std::string out = Write("kept.tsv", "what was there\n");
+    const Outcome run = Convert(records::Format::MoveList, out, {kGames2024, Path("missing.tsv")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Read(out), "what was there\n");
+    EXPECT_NE(run.err.find("missing.tsv"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(CliTest, ConvertNeedsAnOutputForWthorTextAndIsaac) {
+    for (records::Format format :
+         {records::Format::Wthor, records::Format::Text, records::Format::Isaac}) {
+        const Outcome run = Convert(format, "", {kGames2024});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("needs -o"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliTest, ConvertLeavesOutLinesThatCannotBeReadAndSaysSo) {
+    const std::string file = Write("part.tsv",
+                                   "moves\tresult\tevent\tblack\twhite\n"
+                                   "F5D6Z9\t\tE\tA\tB\n"
+                                   "F5D6\t\tE\tA\tB\n");
+    const std::string out = Path("part-out.tsv");
+    const Outcome run = Convert(records::Format::MoveList, out, {file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(file + ":2:5: ", 0), 0U) << run.err;
+    EXPECT_EQ(ReadBack(out), (std::vector<Game>{{"F5D6", "", "E", "A", "B"}}));
+}
+
+}  // namespace
+}  // namespace velmo::cli

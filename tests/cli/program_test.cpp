@@ -1,0 +1,92 @@
+// The real velmo-cli program: exit statuses, standard input, and no progress on a standard error
+// that is not a terminal.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "cli/progress.h"
+#include "cli_fixture.h"
+
+namespace velmo::cli {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs velmo-cli with `arguments` (already quoted for the shell), standard output and error each
+// to a file, so neither is a terminal.
+struct Program : CliTest {
+    ProgramRun Start(const std::string& arguments) {
+        const std::string out = Path("stdout");
+        const std::string err = Path("stderr");
+        const std::string command =
+            "'" VELMO_CLI_PROGRAM "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+};
+
+TEST_F(Program, ExitStatusesAndNoProgressWhenStandardErrorIsNoTerminal) {
+    // Thirty-five copies of the 2024 games: a long run, yet not a byte of progress.
+    std::string many = "'" + kGames2024 + "'";
+    for (int i = 0; i < 34; ++i) many += " '" + kGames2024 + "'";
+    const ProgramRun sound = Start("check " + many);
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_EQ(sound.out, "99155 games in 35 files: 99155 sound, 0 not sound\n");
+    EXPECT_EQ(sound.err, "");
+
+    const std::string broken =
+        Write("broken.tsv", "moves\tresult\tevent\tblack\twhite\nF5D6C3A1\t\tE\tA\tB\n");
+    const ProgramRun unsound = Start("check '" + broken + "'");
+    EXPECT_EQ(unsound.status, 1);
+    EXPECT_EQ(unsound.out, broken + ":2: move 4 A1: White has no disc to turn there\n" +
+                               "1 game in 1 file: 0 sound, 1 not sound\n");
+
+    const ProgramRun missing = Start("check '" + Path("missing.tsv") + "'");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind("velmo-cli: " + Path("missing.tsv") + ": ", 0), 0U);
+}
+
+TEST_F(Program, StandardInputIsADash) {
+    const ProgramRun run = Start("check - <'" + kGames2024 + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "2833 games in 1 file: 2833 sound, 0 not sound\n");
+    const ProgramRun converted = Start("convert --to ggf - <'" + kGames2024 + "'");
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(Lines(converted.out).size(), 2833U);
+}
+
+TEST_F(Program, ACommandLineThatCannotBeUnderstoodIsStatus2) {
+    for (const char* arguments :
+         {"", "bogus", "check", "convert --to png x", "check --nothing x"}) {
+        const ProgramRun run = Start(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.err, "") << arguments;
+    }
+    const ProgramRun help = Start("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("check"), std::string::npos);
+    EXPECT_NE(help.out.find("convert"), std::string::npos);
+}
+
+TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
+    std::ostringstream shown;
+    {
+        Progress progress(shown, true);
+        for (int i = 0; i < 3000; ++i) progress.Game("games.tsv");
+    }
+    EXPECT_EQ(shown.str(), "\r\x1b[Kgames.tsv: 1024 games\r\x1b[K");
+
+    std::ostringstream hidden;
+    {
+        Progress progress(hidden, false);
+        for (int i = 0; i < 3000; ++i) progress.Game("games.tsv");
+    }
+    EXPECT_EQ(hidden.str(), "");
+}
+
+}  // namespace
+}  // namespace velmo::cli

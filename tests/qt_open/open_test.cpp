@@ -1,0 +1,101 @@
+// A file dropped on the window opens its first game; anything else dropped is refused.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "fake_platform.h"
+#include "sheets.h"
+#include "window/qt/main_window.h"
+
+using velmo::qt::MainWindow;
+
+namespace {
+
+// Sends a drag of `mime` over the window and, when the window takes it, drops it; tells whether
+// the drag was taken.
+bool DragAndDrop(MainWindow& window, QMimeData& mime) {
+    const QPoint centre = window.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+QString BoxText(MainWindow& window, const char* name) {
+    return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+}
+
+}  // namespace
+
+class OpenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aDroppedFileOpensItsFirstGame();
+    void aDropWithoutALocalFileIsRefused();
+    void aDroppedFileThatGivesNoGameIsNamed();
+};
+
+void OpenTest::aDroppedFileOpensItsFirstGame() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("games.tsv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("moves\tresult\tevent\tblack\twhite\nF5D6C3\t\tParis Open\tAnn Lee\tBob Roy\n");
+    file.close();
+
+    velmo::test::FakePlatform platform;
+    MainWindow window(&platform);
+    QVERIFY(window.Load());
+    window.show();
+    QVERIFY(window.acceptDrops());
+    QMimeData mime;
+    // A web address first: the first local file is the one opened.
+    mime.setUrls({QUrl(QStringLiteral("https://example.org/x.tsv")), QUrl::fromLocalFile(path)});
+    QVERIFY(DragAndDrop(window, mime));
+    QCOMPARE(velmo::test::ReadSheet(window.form().Ref()), velmo::test::SheetFromMoves("F5D6C3"));
+    QCOMPARE(BoxText(window, "txtBlack"), QStringLiteral("Ann Lee"));
+    QCOMPARE(BoxText(window, "txtWhite"), QStringLiteral("Bob Roy"));
+    QCOMPARE(BoxText(window, "txtTournament"), QStringLiteral("Paris Open"));
+    QCOMPARE(BoxText(window, "Text1"), QStringLiteral("3: 5-2"));
+    QCOMPARE(BoxText(window, "strSequenza"), QStringLiteral("F5D6C3"));
+    QVERIFY(platform.messages.empty());
+}
+
+void OpenTest::aDropWithoutALocalFileIsRefused() {
+    velmo::test::FakePlatform platform;
+    MainWindow window(&platform);
+    QVERIFY(window.Load());
+    QMimeData text;
+    text.setText(QStringLiteral("F5D6C3"));
+    QVERIFY(!DragAndDrop(window, text));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/x.tsv"))});
+    QVERIFY(!DragAndDrop(window, web));
+    QCOMPARE(BoxText(window, "Text1"), QStringLiteral("0: 2-2"));
+    QVERIFY(platform.messages.empty());
+}
+
+void OpenTest::aDroppedFileThatGivesNoGameIsNamed() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("missing.tsv"));
+    velmo::test::FakePlatform platform;
+    MainWindow window(&platform);
+    QVERIFY(window.Load());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QVERIFY(DragAndDrop(window, mime));
+    QCOMPARE(platform.messages.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(platform.messages[0]).contains(path));
+    QCOMPARE(BoxText(window, "Text1"), QStringLiteral("0: 2-2"));
+}
+
+QTEST_MAIN(OpenTest)
+#include "open_test.moc"
