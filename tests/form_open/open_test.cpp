@@ -8,6 +8,7 @@
 
 #include "fake_platform.h"
 #include "files/save_as.h"
+#include "files/save_formats.h"
 #include "sheets.h"
 #include "window/form.h"
 #include "window/sheet_file.h"
