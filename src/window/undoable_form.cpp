@@ -75,6 +75,19 @@ void UndoableForm::ApplyEdits(const std::vector<CellEdit>& edits) {
     });
 }
 
+bool UndoableForm::OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                             const std::string& white, const std::string& tournament) {
+    bool loaded = true;
+    Change([&] { loaded = form_.OpenSheet(cells, black, white, tournament); });
+    return loaded;
+}
+
+bool UndoableForm::OpenFile(const std::string& path) {
+    bool loaded = true;
+    Change([&] { loaded = form_.OpenFile(path); });
+    return loaded;
+}
+
 void UndoableForm::Change(const std::function<void()>& action) {
     SheetSnapshot before = Snapshot();
     const int verifications = form_.VerificationCount();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,12 @@ public:
     // Writes the numbers into their cells as two-digit texts, as a move string entry does, and
     // verifies.
     void ApplyEdits(const std::vector<CellEdit>& edits);
+    // A game opened from its cell texts or from a file, as the form opens it. Undone, the cell
+    // texts come back and are verified; the names and the tournament line keep what was opened,
+    // as they do for every other step.
+    bool OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                   const std::string& white, const std::string& tournament);
+    bool OpenFile(const std::string& path);
     // Any other change of the sheet made as one action: `action` changes the form, and this
     // records it.
     void Change(const std::function<void()>& action);

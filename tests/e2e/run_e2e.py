@@ -17,6 +17,7 @@ import traceback
 # Run from the source tree: leave no compiled modules there.
 sys.dont_write_bytecode = True
 
+import scenario_check  # noqa: E402
 import scenario_keyboard  # noqa: E402
 import scenario_missing_picture  # noqa: E402
 import scenario_save  # noqa: E402
@@ -28,6 +29,7 @@ SCENARIOS = {
     "save": scenario_save.run,
     "keyboard": scenario_keyboard.run,
     "missing-picture": scenario_missing_picture.run,
+    "check": scenario_check.run,
 }
 
 

@@ -255,6 +255,32 @@ TEST(Undo, EditsAppliedTogetherAreOneVerifiedStep) {
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "  ");
 }
 
+TEST(Undo, AnOpenedGameIsOneStepAndItsNamesStay) {
+    UndoForm w;
+    w.form.strSequenza().SetText("F5D6");
+    w.undoable.OkSeq();
+    const SheetTexts typed = ReadSheet(w.form.Ref());
+    SheetTexts opened = SheetFromMoves("F5D6C3D3C4");
+    opened[0] = "";  // an empty text is an empty cell
+    EXPECT_TRUE(w.undoable.OpenSheet(opened, "Noir", "Blanc", "Open 2024"));
+    EXPECT_EQ(w.Summary(), "5: 6-3");
+    w.undoable.Undo();
+    EXPECT_EQ(ReadSheet(w.form.Ref()), typed);
+    EXPECT_EQ(w.Summary(), "2: 3-3");
+    EXPECT_EQ(w.form.txtBlack().Text(), "Noir");
+    EXPECT_EQ(w.form.txtTournament().Text(), "Open 2024");
+    w.undoable.Redo();
+    EXPECT_EQ(w.Summary(), "5: 6-3");
+    EXPECT_EQ(w.form.Ref().TextMatrix(0, 0), "  ");
+}
+
+TEST(Undo, AFileThatGivesNoGameIsNoStep) {
+    UndoForm w;
+    EXPECT_TRUE(w.undoable.OpenFile("/nonexistent/velmo/sheet.txt"));
+    EXPECT_EQ(w.platform.messages.size(), 1u);
+    EXPECT_FALSE(w.undoable.CanUndo());
+}
+
 TEST(Undo, ANewStepAfterUndoEndsRedo) {
     UndoForm w;
     w.Keys("12");

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "sheets.h"
 #include "text/number_text.h"
 #include "verification/verification.h"
+#include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/main_window.h"
@@ -87,6 +89,9 @@ struct BrokenSheet {
     int swapped = 0;
     int firstCell = 0;   // the cell that holds `swapped` on the paper
     int secondCell = 0;  // and the one that holds swapped + 1
+    int stopNumber = 0;  // the number where the replay stops, on one of the two cells
+    int stopCell = 0;
+    int otherCell = 0;
 };
 
 BrokenSheet SwappedMoves(int first) {
@@ -107,11 +112,16 @@ BrokenSheet SwappedMoves(int first) {
         std::swap(texts[a], texts[b]);
         velmo::SheetNumbers numbers{};
         for (int i = 0; i < 64; ++i) numbers[i] = velmo::NumberValue(texts[i]);
-        if (velmo::ReplaySheet(numbers).lastValidMove < 60) {
+        const velmo::Replay replay = velmo::ReplaySheet(numbers);
+        if (replay.lastValidMove < 60) {
             broken.texts = texts;
             broken.swapped = k;
             broken.firstCell = b;
             broken.secondCell = a;
+            const bool stopsOnFirst = replay.stopNumber == k;
+            broken.stopNumber = replay.stopNumber;
+            broken.stopCell = stopsOnFirst ? b : a;
+            broken.otherCell = stopsOnFirst ? a : b;
             return broken;
         }
     }
@@ -173,6 +183,7 @@ private slots:
     void otherKeysWithCtrlStillReachTheSheet();
     void aModifierLetGoBeforeTheKeyDoesNotBeep();
     void undoAndRedoOverEveryChangeOfTheSheet();
+    void anOpenedFileIsUndoneLikeAnyChange();
 
     void panelOpensBesideTheWindowOnTheBestRepair();
     void returnAppliesTheRepairAndUndoTakesItBack();
@@ -336,6 +347,25 @@ void PanelTest::undoAndRedoOverEveryChangeOfTheSheet() {
     QCOMPARE(w.platform.beeps, 0);
 }
 
+void PanelTest::anOpenedFileIsUndoneLikeAnyChange() {
+    Window w;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("game.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("F5D6C3D3\r\n");
+    file.close();
+    QVERIFY(w.window.OpenFile(path));
+    QCOMPARE(w.Summary(), QStringLiteral("4: 4-4"));
+    QTest::keyClick(&w.RefWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.Summary(), QStringLiteral("0: 2-2"));
+    QCOMPARE(w.Sheet(), velmo::test::SheetFromRows({}));
+    QTest::keyClick(&w.RefWidget(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.Summary(), QStringLiteral("4: 4-4"));
+    QCOMPARE(w.platform.beeps, 0);
+}
+
 void PanelTest::panelOpensBesideTheWindowOnTheBestRepair() {
     Window w;
     const BrokenSheet broken = SwappedMoves(25);
@@ -350,7 +380,7 @@ void PanelTest::panelOpensBesideTheWindowOnTheBestRepair() {
     QCOMPARE(w.Panel().windowTitle(), QStringLiteral("Check sheet"));
 
     const QString diagnosis = w.PanelChild<QLabel>("diagnosis")->text();
-    const QString stop = QStringLiteral("Move %1 on ").arg(broken.swapped);
+    const QString stop = QStringLiteral("Move %1 on ").arg(broken.stopNumber);
     QVERIFY2(diagnosis.contains(stop), qPrintable(diagnosis));
 
     auto* repairs = w.PanelChild<QListWidget>("repairs");
@@ -431,7 +461,7 @@ void PanelTest::panelFollowsEveryVerification() {
     const std::size_t opened = search.papers.size();
     QVERIFY(opened >= 1);
     auto* diagnosis = w.PanelChild<QLabel>("diagnosis");
-    QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.swapped)));
+    QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.stopNumber)));
 
     // Typing is no verification; Verify, New and undo each are.
     QVERIFY(w.ActivateMain());
@@ -443,11 +473,11 @@ void PanelTest::panelFollowsEveryVerification() {
     QCOMPARE(search.papers.size(), opened + 1);
     QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Reset")), Qt::LeftButton);
     QCOMPARE(search.papers.size(), opened + 2);
-    QVERIFY2(!diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.swapped)),
+    QVERIFY2(!diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.stopNumber)),
              qPrintable(diagnosis->text()));
     w.Action("mnuUndo")->trigger();
     QCOMPARE(search.papers.size(), opened + 3);
-    QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.swapped)));
+    QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.stopNumber)));
 
     // Closed, it reads nothing.
     w.Panel().close();
@@ -461,15 +491,14 @@ void PanelTest::redFramesOnlyWhileThePanelIsOpen() {
     w.Panel().SetSearch(search.Function());
     const BrokenSheet broken = SwappedMoves(25);
     w.Write(broken.texts);
-    // The replay stops at the number swapped in: on the cell that holds it.
-    const int stopCell = broken.firstCell;
+    const int stopCell = broken.stopCell;
     QVERIFY(w.RefWidget().FramedCells().empty());
     QVERIFY(!DrawnFramed(w.RefWidget(), stopCell));
 
     QVERIFY(w.OpenPanel());
     QCOMPARE(w.RefWidget().FramedCells(), std::vector<int>{stopCell});
     QVERIFY(DrawnFramed(w.RefWidget(), stopCell));
-    QVERIFY(!DrawnFramed(w.RefWidget(), broken.secondCell));
+    QVERIFY(!DrawnFramed(w.RefWidget(), broken.otherCell));
 
     // Escape closes the panel, and the frame goes with it.
     QTest::keyClick(w.PanelChild<QListWidget>("repairs"), Qt::Key_Escape);

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/layout.h"
@@ -18,6 +19,7 @@
 #include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
 #include "window/qt/shortcut_release_filter.h"
+#include "window/undoable_form.h"
 
 namespace velmo::qt {
 
@@ -222,7 +224,7 @@ bool MainWindow::Load() {
 
 bool MainWindow::OpenFile(const QString& path) {
     // The name as the file system spells it, as the records layer opens it.
-    return form_->OpenFile(QFile::encodeName(path).toStdString());
+    return undoable_->OpenFile(QFile::encodeName(path).toStdString());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
