@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "sheets.h"
+#include "window/form.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_platform.h"
 

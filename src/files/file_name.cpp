@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "rules/game_state.h"
 #include "text/control_characters.h"
 #include "text/number_text.h"
 

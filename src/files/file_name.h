@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "rules/game_state.h"
-
 namespace velmo {
+
+struct GameState;
 
 // File systems take names of at most 255 bytes. The dialog shows the proposal with ".txt", the
 // extension it saves with, so the proposal leaves room for it.

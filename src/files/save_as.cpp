@@ -1,6 +1,9 @@
 #include "files/save_as.h"
 
+#include "controls/cell_grid.h"
 #include "files/safe_write.h"
+#include "files/save_formats.h"
+#include "rules/game_state.h"
 
 namespace velmo {
 

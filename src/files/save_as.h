@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "controls/cell_grid.h"
-#include "files/save_formats.h"
-#include "rules/game_state.h"
-
 namespace velmo {
+
+class CellGrid;
+struct GameState;
+struct IsaacHeading;
 
 struct SaveOutcome {
     bool ok = false;

@@ -1,5 +1,7 @@
 #include "files/save_formats.h"
 
+#include "controls/cell_grid.h"
+#include "rules/game_state.h"
 #include "rules/square.h"
 #include "text/control_characters.h"
 #include "text/number_text.h"

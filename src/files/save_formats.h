@@ -3,11 +3,12 @@
 #include <array>
 #include <string>
 
-#include "controls/cell_grid.h"
-#include "rules/game_state.h"
 #include "text/code_page.h"
 
 namespace velmo {
+
+class CellGrid;
+struct GameState;
 
 // The two file types of Save as, in the order the filter lists them.
 inline constexpr const char* kSaveFilter = "Text (*.txt)|*.txt|Isaac (*.txt)|*.txt";

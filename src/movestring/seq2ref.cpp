@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/cell_grid.h"
 #include "rules/square.h"
 #include "text/code_page.h"
 #include "text/number_text.h"

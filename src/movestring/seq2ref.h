@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "controls/cell_grid.h"
-
 namespace velmo {
+
+class CellGrid;
 
 // A pair of the move string that names no square: neither a column letter A to H or a to h
 // followed by a row digit 1 to 8, nor the pass mark "PA".

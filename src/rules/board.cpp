@@ -69,11 +69,15 @@ bool Play(Board& board, Square square, Side side) {
     const int from = square.Code();
     const auto own = static_cast<std::int8_t>(side);
     static_assert(kDirections == std::array<int, 8>{-11, -10, -9, -1, 1, 9, 10, 11});
-    // Bitwise or, not ||: every line is turned, not only the first that can be.
-    const bool played = TurnLine<-11>(cells, from, own) | TurnLine<-10>(cells, from, own) |
-                        TurnLine<-9>(cells, from, own) | TurnLine<-1>(cells, from, own) |
-                        TurnLine<1>(cells, from, own) | TurnLine<9>(cells, from, own) |
-                        TurnLine<10>(cells, from, own) | TurnLine<11>(cells, from, own);
+    // Or-assigned one by one, never ||: every line is turned, not only the first that can be.
+    bool played = TurnLine<-11>(cells, from, own);
+    played |= TurnLine<-10>(cells, from, own);
+    played |= TurnLine<-9>(cells, from, own);
+    played |= TurnLine<-1>(cells, from, own);
+    played |= TurnLine<1>(cells, from, own);
+    played |= TurnLine<9>(cells, from, own);
+    played |= TurnLine<10>(cells, from, own);
+    played |= TurnLine<11>(cells, from, own);
     if (played) cells[from] = own;
     return played;
 }

@@ -1,5 +1,8 @@
 #include "verification/verification.h"
 
+#include "controls/cell_grid.h"
+#include "controls/platform.h"
+#include "controls/text_box.h"
 #include "text/number_text.h"
 #include "verification/pictures.h"
 

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "controls/cell_grid.h"
-#include "controls/platform.h"
-#include "controls/text_box.h"
 #include "rules/game_state.h"
 #include "rules/replay.h"
 
 namespace velmo {
+
+class CellGrid;
+class Platform;
+class TextBox;
 
 // The controls a verification reads and writes.
 struct SheetControls {
@@ -35,8 +36,12 @@ void Mos2Seq(const GameState& game, TextBox& strSequenza);
 
 // The move string of moves 1 to lastValidMove of a move table.
 std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove);
-inline std::string MoveString(const GameState& game) { return MoveString(game.Moves, game.LastValidMove); }
-inline std::string MoveString(const Replay& replay) { return MoveString(replay.moves, replay.lastValidMove); }
+inline std::string MoveString(const GameState& game) {
+    return MoveString(game.Moves, game.LastValidMove);
+}
+inline std::string MoveString(const Replay& replay) {
+    return MoveString(replay.moves, replay.lastValidMove);
+}
 
 // The summary "moves: black-white".
 std::string SummaryText(int lastValidMove, DiscCount discs);

@@ -1,5 +1,6 @@
 #include "files/file_name.h"
 #include "files/save_as.h"
+#include "files/save_formats.h"
 #include "window/form.h"
 
 namespace velmo {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "controls/cell_grid.h"
+
 namespace velmo {
 
 SheetSnapshot TakeSnapshot(const CellGrid& Ref, const CellGrid& Numeri) {

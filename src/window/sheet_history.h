@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/cell_grid.h"
-
 namespace velmo {
+
+class CellGrid;
 
 // What undo and redo bring back: the scoresheet's cell texts, the move list's texts and the
 // current cell of the scoresheet.

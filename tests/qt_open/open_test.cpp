@@ -10,6 +10,7 @@
 
 #include "fake_platform.h"
 #include "sheets.h"
+#include "window/form.h"
 #include "window/qt/main_window.h"
 
 using velmo::qt::MainWindow;

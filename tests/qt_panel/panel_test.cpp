@@ -18,6 +18,7 @@
 #include "sheets.h"
 #include "text/number_text.h"
 #include "verification/verification.h"
+#include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/main_window.h"

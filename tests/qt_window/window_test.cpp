@@ -22,6 +22,7 @@
 #include "files/save_formats.h"
 #include "sheets.h"
 #include "text/number_text.h"
+#include "window/form.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/key_codes.h"
 #include "window/qt/main_window.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/cell_grid.h"
 #include "window/qt/layout.h"
 
 namespace velmo::qt {

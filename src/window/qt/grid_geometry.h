@@ -3,7 +3,9 @@
 #include <QRect>
 #include <vector>
 
-#include "controls/cell_grid.h"
+namespace velmo {
+class CellGrid;
+}
 
 namespace velmo::qt {
 

@@ -8,6 +8,7 @@
 #include <QPen>
 #include <utility>
 
+#include "controls/cell_grid.h"
 #include "window/qt/key_codes.h"
 #include "window/qt/layout.h"
 #include "window/qt/qt_picture.h"

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/cell_grid.h"
 #include "window/qt/grid_geometry.h"
 
 class QPainter;
+
+namespace velmo {
+class CellGrid;
+struct Cell;
+}  // namespace velmo
 
 namespace velmo::qt {
 

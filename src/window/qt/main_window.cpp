@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/layout.h"
@@ -18,6 +19,7 @@
 #include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
 #include "window/qt/shortcut_release_filter.h"
+#include "window/undoable_form.h"
 
 namespace velmo::qt {
 

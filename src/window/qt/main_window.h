@@ -3,13 +3,15 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "controls/platform.h"
-#include "window/form.h"
-#include "window/undoable_form.h"
-
 class QAction;
 class QLineEdit;
 class QPushButton;
+
+namespace velmo {
+class Form;
+class Platform;
+class UndoableForm;
+}  // namespace velmo
 
 namespace velmo::qt {
 
