@@ -105,6 +105,13 @@ TEST(MoveList, ReadsTheFieldsOfTheListAndWritesThemBack) {
               "F5F6\t20-44\t\t\t\n");
 }
 
+TEST(MoveList, SkipsTheHeaderLineAfterAByteOrderMark) {
+    const ReadAll all = ReadAs(Format::MoveList, "\xEF\xBB\xBFmoves\tresult\nF5D6\t33-31\n");
+    EXPECT_TRUE(all.problems.empty()) << Describe(all.problems);
+    ASSERT_EQ(all.games.size(), 1U);
+    EXPECT_EQ(all.games[0].line, 2);
+}
+
 TEST(MoveList, ReadsOlderFilesInWindows1252AsUtf8) {
     const ReadAll all = ReadAs(Format::MoveList, "F5\t\tOpen\tM\xFCller\tD\xE9j\xE0\n");
     ASSERT_EQ(all.games.size(), 1U);

@@ -54,6 +54,27 @@ TEST(SheetFiles, ReadsCellsAsTheyStandWhateverTheirWidth) {
     EXPECT_EQ(records::RecordSheetNumbers(all.games[0])[1], 5);
 }
 
+// Older files wrote a renumbered " 54" as it stood, in cells wider than two characters.
+TEST(SheetFiles, ReadsTheWiderCellsOfOlderFiles) {
+    const std::string current = Fixture("game-isaac.txt");
+    std::string older;
+    for (char c : current) {
+        if (c == '\xB3') {
+            older += older.back() == '\n' ? "\xB3 " : " \xB3 ";
+        } else if (c == '\xC4') {
+            older += "\xC4\xC4";
+        } else {
+            older += c;
+        }
+    }
+    const ReadAll now = ReadAs(Format::Isaac, current);
+    const ReadAll then = ReadAs(Format::Isaac, older);
+    ASSERT_TRUE(then.problems.empty()) << Describe(then.problems);
+    ASSERT_EQ(then.games.size(), 1U);
+    EXPECT_EQ(then.games[0].cells, now.games.at(0).cells);
+    EXPECT_EQ(MoveString(then.games[0]), kFirstGame2024);
+}
+
 TEST(SheetFiles, ReportsADiagramItCannotReadWithItsLine) {
     const std::string good = Fixture("game-isaac.txt");
     const auto lineStart = [&](int line) {
