@@ -13,7 +13,8 @@
 #include "text/number_text.h"
 #include "window/form.h"
 
-// Drives a loaded form as a user would: keys, cursor moves, sheets written as pictures.
+// Drives a loaded form as a user would: keys, cursor moves, sheets written as pictures. For
+// GoogleTest programs on the form: it checks that the form loads.
 namespace velmo::test {
 
 // One step of a key sequence: a key released in the grid, or the user moving the current cell
@@ -24,7 +25,8 @@ struct Step {
     int col = -1;
 };
 
-inline std::pair<int, int> Square(const std::string& name) {
+// Row and column of a square name such as "E3".
+inline std::pair<int, int> RowAndCol(const std::string& name) {
     return {name[1] - '1', name[0] - 'A'};
 }
 
@@ -47,7 +49,7 @@ inline std::vector<Step> Steps(const std::string& keys, bool keypad) {
             const std::size_t end = keys.find(']', i);
             const std::string name = keys.substr(i + 1, end - i - 1);
             if (name[0] == '@') {
-                const auto [row, col] = Square(name.substr(1));
+                const auto [row, col] = RowAndCol(name.substr(1));
                 steps.push_back({0, row, col});
             } else {
                 steps.push_back({named.at(name)});
@@ -86,17 +88,6 @@ inline std::string Picture(const std::vector<std::string>& rows) {
 // What the grid shows now, in the same form.
 inline std::string Shown(const CellGrid& grid) { return PictureOfTexts(ReadSheet(grid)); }
 
-// The non-empty move list entries as "index:text".
-inline std::vector<std::string> ListEntries(const CellGrid& numeri) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < 64; ++i) {
-        if (!numeri.TextArray(i).empty()) {
-            entries.push_back(std::to_string(i) + ":" + numeri.TextArray(i));
-        }
-    }
-    return entries;
-}
-
 inline std::vector<std::string> UnderlinedCells(const CellGrid& grid) {
     std::vector<std::string> cells;
     for (int r = 0; r < 8; ++r) {
@@ -123,13 +114,13 @@ struct LoadedForm {
 
     // A right-button release in the middle of a cell.
     void RightClick(const std::string& square, std::int16_t shift = 0) {
-        const auto [row, col] = Square(square);
+        const auto [row, col] = RowAndCol(square);
         form.Ref_MouseUp(2, shift, 500.0f * static_cast<float>(col) + 250.0f,
                          500.0f * static_cast<float>(row) + 250.0f);
     }
 
     void MoveTo(const std::string& square) {
-        const auto [row, col] = Square(square);
+        const auto [row, col] = RowAndCol(square);
         form.Ref().SetRow(row);
         form.Ref().SetCol(col);
     }
