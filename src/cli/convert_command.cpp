@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -19,15 +18,6 @@ namespace {
 
 void Warn(CommandContext& context, const std::string& path, const std::string& what) {
     context.err << "velmo-cli: warning: " << path << ": " << what << '\n';
-}
-
-// One warning for a file, however many of its names were changed.
-void WarnOnce(CommandContext& context, const std::string& path,
-              const std::vector<std::string>& warnings) {
-    if (warnings.empty()) return;
-    std::string what = warnings.front();
-    if (warnings.size() > 1) what += " (and " + std::to_string(warnings.size() - 1) + " more)";
-    Warn(context, path, what);
 }
 
 bool WriteOne(CommandContext& context, const std::string& path, std::string_view bytes) {
@@ -58,7 +48,10 @@ bool WriteWthorFile(const ConvertOptions& options, const std::vector<records::Ga
         context.err << "velmo-cli: " << options.output << ": " << report.reason << '\n';
         return false;
     }
-    WarnOnce(context, options.output, report.warnings);
+    // The records writer words one warning for each name list it had to change, naming the list.
+    for (const std::string& warning : report.warnings) {
+        context.err << "velmo-cli: warning: " << warning << '\n';
+    }
     return true;
 }
 
@@ -147,20 +140,19 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
 void AddConvertCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<ConvertOptions>();
     CLI::App* convert = app.add_subcommand("convert", "Write the games of the files in one format");
-    const std::map<std::string, records::Format> formats = {{"moves", records::Format::MoveList},
-                                                            {"ggf", records::Format::Ggf},
-                                                            {"wthor", records::Format::Wthor},
-                                                            {"text", records::Format::Text},
-                                                            {"isaac", records::Format::Isaac}};
-    convert->add_option("--to", options->to, "moves, ggf, wthor, text or isaac")
+    auto to = std::make_shared<std::string>();
+    convert->add_option("--to", *to, "moves, ggf, wthor, text or isaac")
         ->required()
-        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+        ->check(CLI::IsMember({"moves", "ggf", "wthor", "text", "isaac"}));
     convert->add_option("-o,--output", options->output,
                         "The file to write (moves, ggf: standard output without it; wthor: the "
                         ".wtb), or the folder (text, isaac)");
     convert->add_option("FILE", options->files, "Files of games in any format; - is standard input")
         ->required();
-    convert->callback([options, &context] { context.status = RunConvert(*options, context); });
+    convert->callback([options, to, &context] {
+        options->to = *records::FormatFromName(*to);
+        context.status = RunConvert(*options, context);
+    });
 }
 
 }  // namespace velmo::cli

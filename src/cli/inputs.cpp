@@ -5,8 +5,8 @@ namespace velmo::cli {
 bool ReadInput(const std::string& path, const records::GameSinks& sinks, std::ostream& err) {
     const records::ReadOutcome outcome = records::ReadGames(path, sinks);
     if (outcome) return true;
-    err << "velmo-cli: " << (path == "-" ? "standard input" : path) << ": " << outcome.error
-        << '\n';
+    // The records layer's words name the input themselves.
+    err << "velmo-cli: " << outcome.error << '\n';
     return false;
 }
 

@@ -16,13 +16,13 @@ SaveOutcome Write(const std::string& fileName, const CodePageText& text) {
 
 }  // namespace
 
-SaveOutcome SaveAsstrSequenza(const GameState& game, const std::string& fileName) {
+SaveOutcome SaveTextFile(const GameState& game, const std::string& fileName) {
     return Write(fileName, {TextFileBytes(game), false});
 }
 
-SaveOutcome SaveAsIsaac(const IsaacHeading& heading, const CellGrid& Ref,
-                        const std::string& fileName) {
-    return Write(fileName, IsaacFileBytes(heading, Ref));
+SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const CellGrid& sheet,
+                          const std::string& fileName) {
+    return Write(fileName, IsaacFileBytes(heading, sheet));
 }
 
 std::string SaveFailureMessage(const std::string& fileName, const std::string& reason) {

@@ -15,9 +15,9 @@ struct SaveOutcome {
 };
 
 // The two writers of Save as, each writing its whole file safely to `fileName`.
-SaveOutcome SaveAsstrSequenza(const GameState& game, const std::string& fileName);
-SaveOutcome SaveAsIsaac(const IsaacHeading& heading, const CellGrid& Ref,
-                        const std::string& fileName);
+SaveOutcome SaveTextFile(const GameState& game, const std::string& fileName);
+SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const CellGrid& sheet,
+                          const std::string& fileName);
 
 // What the user is told when a file could not be written.
 std::string SaveFailureMessage(const std::string& fileName, const std::string& reason);

@@ -83,9 +83,9 @@ std::string TextFileBytes(const GameState& game) {
     return bytes + kLineEnd;
 }
 
-CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref) {
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& sheet) {
     std::array<std::string, 64> cells;
-    for (int i = 0; i < 64; ++i) cells[static_cast<std::size_t>(i)] = Ref.TextArray(i);
+    for (int i = 0; i < 64; ++i) cells[static_cast<std::size_t>(i)] = sheet.TextArray(i);
     return IsaacFileBytes(heading, cells);
 }
 

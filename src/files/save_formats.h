@@ -29,7 +29,7 @@ struct IsaacHeading {
 // The "Isaac" file: the three heading lines, each run of control characters in them written as
 // one blank, then the framed diagram of the sheet's current cell texts, each in its
 // two-character field where it fits, the centre squares always showing the starting discs.
-CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& Ref);
+CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& sheet);
 
 // The same diagram from the 64 cell texts by cell index, for a sheet held outside the window.
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells);

@@ -22,7 +22,7 @@ bool LooksLikeAPass(std::string_view pair) {
 
 }  // namespace
 
-std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& Ref) {
+std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& sheet) {
     const std::string bytes = ToWindows1252(text).bytes;
     // Every pair is checked before any cell is written.
     std::vector<std::pair<int, std::string>> writes;
@@ -40,7 +40,7 @@ std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& Ref) {
         }
         writes.emplace_back(square->Cell(), TwoDigitText(moveCounter));
     }
-    for (const auto& [index, number] : writes) Ref.SetTextArray(index, number);
+    for (const auto& [index, number] : writes) sheet.SetTextArray(index, number);
     return std::nullopt;
 }
 

@@ -45,6 +45,10 @@ struct ReadProblem {
     // The file the problem is in when it is not the input itself (a WTHOR name list); empty
     // otherwise.
     std::string file;
+    // True when part of the input was not read because of it: a game, a line, a record. False
+    // for a note that loses no game: a missing name list, a name number its list lacks, a
+    // header whose count disagrees with the records, something after a sheet file's one game.
+    bool refused = true;
 };
 
 enum class Format { Wthor, Ggf, MoveList, Text, Isaac };

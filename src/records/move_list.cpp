@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,19 @@ struct Field {
     std::size_t offset = 0;
 };
 
-std::vector<Field> SplitFields(std::string_view line) {
-    std::vector<Field> fields;
+// The first fields of a line, split at tabs; later ones are not the list's.
+struct Fields {
+    std::array<Field, 5> field;
+    std::size_t count = 0;
+};
+
+Fields SplitFields(std::string_view line) {
+    Fields fields;
     std::size_t start = 0;
-    while (true) {
+    while (fields.count < fields.field.size()) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            {line.substr(start, tab == std::string_view::npos ? line.npos : tab - start), start});
+        fields.field[fields.count++] = {
+            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start), start};
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
@@ -52,7 +59,8 @@ std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameR
         return ReadProblem{
             game.index, lineNumber, static_cast<int>(offset) + 1, std::move(message), {}};
     };
-    const std::vector<Field> fields = SplitFields(line);
+    const Fields split = SplitFields(line);
+    const std::array<Field, 5>& fields = split.field;
     detail::MarkedMoves marked;
     if (auto error = detail::ParseMoveString(fields[0].text, marked, lineNumber, 1)) {
         return problem(error->offset, std::move(error->message));
@@ -65,7 +73,7 @@ std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameR
                            {}};
     }
     game.moves = std::move(marked.moves);
-    if (fields.size() > 1 && !IsBlankLine(fields[1].text)) {
+    if (split.count > 1 && !IsBlankLine(fields[1].text)) {
         const auto score = detail::ParseScore(fields[1].text);
         if (!score) {
             return problem(fields[1].offset, "the result " + detail::Quoted(fields[1].text) +
@@ -73,9 +81,8 @@ std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameR
         }
         game.result = DiscCount{score->black, score->white};
     }
-    // Fields past the fifth are not the list's and are left out.
     std::string* const names[] = {&game.event, &game.black, &game.white};
-    for (std::size_t k = 0; k < 3 && k + 2 < fields.size(); ++k)
+    for (std::size_t k = 0; k < 3 && k + 2 < split.count; ++k)
         *names[k] = CleanField(fields[k + 2].text);
     return std::nullopt;
 }
@@ -89,6 +96,8 @@ void ReadMoveList(std::istream& in, const GameSinks& sinks) {
     int index = 0;
     while (lines.Next(line, tooLong)) {
         const int number = lines.LineNumber();
+        // Editors on some systems put a byte order mark before the first line.
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         if (number == 1 && IsHeader(line)) continue;
         if (!tooLong && IsBlankLine(line)) continue;
         GameRecord game;

@@ -128,7 +128,7 @@ WthorNames ReadWthorNamesBeside(const std::string& wtbPath,
                 problem(ReadProblem{
                     0, 0, 0,
                     std::string("no ") + list.file + " beside it: its names are left empty",
-                    list.file});
+                    (folder / list.file).string(), false});
             }
             continue;
         }
@@ -137,7 +137,7 @@ WthorNames ReadWthorNamesBeside(const std::string& wtbPath,
             if (problem) {
                 problem(ReadProblem{0, 0, 0,
                                     "cannot be read (" + Reason() + "): its names are left empty",
-                                    path->string()});
+                                    path->string(), false});
             }
             continue;
         }

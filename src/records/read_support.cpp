@@ -1,6 +1,7 @@
 #include "records/read_support.h"
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 
 #include "rules/board.h"
@@ -8,19 +9,33 @@
 
 namespace velmo::records::detail {
 
+bool LineReader::Fill() {
+    if (ended_) return false;
+    constexpr std::size_t kChunk = 64 * 1024;
+    buffer_.resize(kChunk);
+    const std::streamsize got = in_.sgetn(buffer_.data(), static_cast<std::streamsize>(kChunk));
+    buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    next_ = 0;
+    ended_ = buffer_.empty();
+    return !ended_;
+}
+
 bool LineReader::Next(std::string& line, bool& tooLong) {
     line.clear();
     tooLong = false;
-    using Traits = std::streambuf::traits_type;
-    int c = in_.sbumpc();
-    if (c == Traits::eof()) return false;
+    if (next_ == buffer_.size() && !Fill()) return false;
     ++number_;
-    for (; c != Traits::eof() && c != '\n'; c = in_.sbumpc()) {
-        if (line.size() < kMaxLineBytes) {
-            line += static_cast<char>(c);
-        } else {
-            tooLong = true;
-        }
+    while (true) {
+        const char* start = buffer_.data() + next_;
+        const std::size_t left = buffer_.size() - next_;
+        const void* found = std::memchr(start, '\n', left);
+        const std::size_t length =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : left;
+        const std::size_t room = kMaxLineBytes - line.size();
+        if (length > room) tooLong = true;
+        line.append(start, length < room ? length : room);
+        next_ += found ? length + 1 : length;
+        if (found || !Fill()) break;
     }
     if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
@@ -82,6 +97,13 @@ std::optional<Score> ParseScore(std::string_view text) {
 }
 
 std::string CleanField(std::string_view bytes) {
+    // Printable ASCII with no blank at either end is kept as it stands, without a look at UTF-8.
+    bool plain = bytes.empty() || (bytes.front() != ' ' && bytes.back() != ' ');
+    for (std::size_t i = 0; plain && i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        plain = byte >= 0x20 && byte < 0x7F;
+    }
+    if (plain) return std::string(bytes);
     std::string text = TextField(bytes);
     for (char& c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -123,8 +145,16 @@ std::optional<SyntaxError> ParseMoveString(std::string_view text, MarkedMoves& o
                                            int firstColumn) {
     std::size_t i = 0;
     const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+    out.moves.reserve(text.size() / 2);
     while (i < text.size()) {
         const char c = text[i];
+        // Capital letter and digit, the way lists are written, on the short way.
+        if (c >= 'A' && c <= 'H' && i + 1 < text.size() && text[i + 1] >= '1' &&
+            text[i + 1] <= '8' && !IsDigit(at(i + 2))) {
+            out.moves.push_back(Square::At(text[i + 1] - '1', c - 'A'));
+            i += 2;
+            continue;
+        }
         if (IsSeparator(c)) {
             ++i;
             continue;

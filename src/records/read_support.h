@@ -31,8 +31,14 @@ public:
     int LineNumber() const { return number_; }
 
 private:
+    bool Fill();
+
     std::streambuf& in_;
     int number_ = 0;
+    // Bytes read ahead of the lines given, in chunks: much faster than a byte at a time.
+    std::string buffer_;
+    std::size_t next_ = 0;
+    bool ended_ = false;
 };
 
 // A name or other free text as the readers keep it: UTF-8 as it stands, and any other bytes read

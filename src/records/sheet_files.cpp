@@ -23,8 +23,9 @@ constexpr char kLeftJunction = '\xC3';
 constexpr int kHeadingLines = 3;
 constexpr int kIsaacLines = kHeadingLines + 1 + 2 * 8;
 
-void Report(const GameSinks& sinks, int line, int column, std::string message) {
-    if (sinks.problem) sinks.problem(ReadProblem{1, line, column, std::move(message), {}});
+void Report(const GameSinks& sinks, int line, int column, std::string message,
+            bool refused = true) {
+    if (sinks.problem) sinks.problem(ReadProblem{1, line, column, std::move(message), {}, refused});
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -38,7 +39,7 @@ void ReportTrailing(detail::LineReader& lines, std::string& line, const GameSink
     while (lines.Next(line, tooLong)) {
         if (tooLong || !IsBlankLine(line)) {
             Report(sinks, lines.LineNumber(), 1,
-                   std::string("more after the ") + what + ", which is not read");
+                   std::string("more after the ") + what + ", which is not read", false);
             return;
         }
     }

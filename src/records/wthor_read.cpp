@@ -72,8 +72,8 @@ std::optional<std::string> ReadGameRecord(const std::string& bytes, const WthorN
     return std::nullopt;
 }
 
-void Report(const GameSinks& sinks, int game, std::string message) {
-    if (sinks.problem) sinks.problem(ReadProblem{game, 0, 0, std::move(message), {}});
+void Report(const GameSinks& sinks, int game, std::string message, bool refused = true) {
+    if (sinks.problem) sinks.problem(ReadProblem{game, 0, 0, std::move(message), {}, refused});
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void ReadWthor(std::istream& in, const WthorNames& names, const GameSinks& sinks
             Report(sinks, index, *problem + " (" + ByteRange(offset, kWthorGameSize) + ")");
             continue;
         }
-        for (std::string& note : notes) Report(sinks, index, std::move(note));
+        for (std::string& note : notes) Report(sinks, index, std::move(note), false);
         if (sinks.game) sinks.game(std::move(game));
     }
     if (held != declared) {
@@ -129,7 +129,8 @@ void ReadWthor(std::istream& in, const WthorNames& names, const GameSinks& sinks
         // cut is the likely fault, and the games themselves are sound.
         Report(sinks, 0,
                "the header counts " + std::to_string(declared) + " games but the file holds " +
-                   std::to_string(held) + (held > declared ? "; all of them are read" : ""));
+                   std::to_string(held) + (held > declared ? "; all of them are read" : ""),
+               false);
     }
 }
 
@@ -138,7 +139,7 @@ std::vector<std::string> ReadWthorNameList(std::istream& in, int recordSize,
                                            const std::function<void(ReadProblem&&)>& problem) {
     // A name list holds no games: its problems name the record in the message.
     const auto report = [&](int, std::string message) {
-        if (problem) problem(ReadProblem{0, 0, 0, std::move(message), file});
+        if (problem) problem(ReadProblem{0, 0, 0, std::move(message), file, false});
     };
     std::vector<std::string> names;
     std::string bytes;

@@ -12,8 +12,8 @@ namespace {
 
 // Each number on the sheet, "*" after one carried by two cells or more, "+" before the last
 // move played.
-void WriteMoveList(const Replay& replay, CellGrid& Numeri) {
-    Numeri.Clear();
+void WriteMoveList(const Replay& replay, CellGrid& list) {
+    list.Clear();
     // Each entry is put together in place: this runs on every verification, and building it from
     // pieces of strings cost more than the replay itself.
     for (int n = 1; n <= kListedNumbers; ++n) {
@@ -26,7 +26,7 @@ void WriteMoveList(const Replay& replay, CellGrid& Numeri) {
         if (n >= 10) *end++ = static_cast<char>('0' + n / 10);
         *end++ = static_cast<char>('0' + n % 10);
         if (cells > 1) *end++ = '*';
-        Numeri.SetTextArray(n - 1, std::string(entry, end));
+        list.SetTextArray(n - 1, std::string(entry, end));
     }
 }
 
@@ -57,12 +57,12 @@ bool Paint(const Board& board, const SheetControls& c) {
 
 }  // namespace
 
-SheetNumbers ReadSheetNumbers(const CellGrid& Ref) {
+SheetNumbers ReadSheetNumbers(const CellGrid& sheet) {
     SheetNumbers numbers{};
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             numbers[static_cast<std::size_t>(8 * row + col)] =
-                NumberValue(Ref.TextMatrix(row, col));
+                NumberValue(sheet.TextMatrix(row, col));
         }
     }
     return numbers;
@@ -83,7 +83,7 @@ std::string SummaryText(int lastValidMove, DiscCount discs) {
            PlainNumberText(discs.white);
 }
 
-void Mos2Seq(const GameState& game, TextBox& strSequenza) { strSequenza.SetText(MoveString(game)); }
+void Mos2Seq(const GameState& game, TextBox& box) { box.SetText(MoveString(game)); }
 
 bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& c) {
     game.Moves = replay.moves;

@@ -21,7 +21,7 @@ struct SheetControls {
 };
 
 // The number value of each cell of the scoresheet.
-SheetNumbers ReadSheetNumbers(const CellGrid& Ref);
+SheetNumbers ReadSheetNumbers(const CellGrid& sheet);
 
 // Reads the sheet, replays it and shows the result: move list marks, painted position, summary,
 // move string. Returns false only when a cell picture could not be loaded and the program was
@@ -31,8 +31,8 @@ bool VerificaReferto(GameState& game, const SheetControls& controls);
 // Shows a replay on the controls and keeps it in the game state.
 bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& controls);
 
-// Writes the moves 1 to LastValidMove as a move string into strSequenza.
-void Mos2Seq(const GameState& game, TextBox& strSequenza);
+// Writes the moves 1 to LastValidMove as a move string into the box (the window's strSequenza).
+void Mos2Seq(const GameState& game, TextBox& box);
 
 // The move string of moves 1 to lastValidMove of a move table.
 std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove);

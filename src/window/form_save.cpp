@@ -14,10 +14,10 @@ void Form::mnuSalvaCome_Click() {
     SaveOutcome outcome;
     switch (answer.filterIndex) {
         case kTextFilterIndex:
-            outcome = SaveAsstrSequenza(game_, answer.fileName);
+            outcome = SaveTextFile(game_, answer.fileName);
             break;
         case kIsaacFilterIndex:
-            outcome = SaveAsIsaac(
+            outcome = SaveIsaacFile(
                 {boxes_.txtTournament->Text(), boxes_.txtBlack->Text(), boxes_.txtWhite->Text()},
                 ref_, answer.fileName);
             break;

@@ -26,11 +26,16 @@ SheetFileOutcome ReadSheetFile(const std::string& path) {
     const records::ReadOutcome outcome = records::ReadGames(path, sinks);
     SheetFileOutcome result;
     if (!outcome) {
-        result.error = "Velmo cannot open " + path + ": " + outcome.error;
+        // The records layer's words name the file; as a sentence of its own in the box.
+        result.error = outcome.error;
+        if (!result.error.empty() && result.error[0] >= 'a' && result.error[0] <= 'z') {
+            result.error[0] = static_cast<char>(result.error[0] - 'a' + 'A');
+        }
+        result.error += '.';
         return result;
     }
     if (!first) {
-        result.error = "Velmo finds no game in " + path;
+        result.error = "There is no game in " + path;
         if (firstProblem) {
             result.error += ": ";
             if (firstProblem->line > 0) {
@@ -41,6 +46,7 @@ SheetFileOutcome ReadSheetFile(const std::string& path) {
             }
             result.error += firstProblem->message;
         }
+        result.error += '.';
         return result;
     }
     result.ok = true;

@@ -6,14 +6,14 @@
 
 namespace velmo {
 
-SheetSnapshot TakeSnapshot(const CellGrid& Ref, const CellGrid& Numeri) {
+SheetSnapshot TakeSnapshot(const CellGrid& sheet, const CellGrid& list) {
     SheetSnapshot snapshot;
     for (int i = 0; i < 64; ++i) {
-        snapshot.cells[static_cast<std::size_t>(i)] = Ref.TextArray(i);
-        snapshot.list[static_cast<std::size_t>(i)] = Numeri.TextArray(i);
+        snapshot.cells[static_cast<std::size_t>(i)] = sheet.TextArray(i);
+        snapshot.list[static_cast<std::size_t>(i)] = list.TextArray(i);
     }
-    snapshot.row = Ref.Row();
-    snapshot.col = Ref.Col();
+    snapshot.row = sheet.Row();
+    snapshot.col = sheet.Col();
     return snapshot;
 }
 

@@ -23,7 +23,7 @@ struct SheetSnapshot {
     }
 };
 
-SheetSnapshot TakeSnapshot(const CellGrid& Ref, const CellGrid& Numeri);
+SheetSnapshot TakeSnapshot(const CellGrid& sheet, const CellGrid& list);
 
 // The user's changes of the sheet, each one step with the sheet before and after it and whether
 // it ended in a verification. Undone steps stay for redo until a new step is recorded.

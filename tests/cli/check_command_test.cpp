@@ -33,6 +33,20 @@ TEST_F(CliTest, CheckRealFilesAllSound) {
     EXPECT_EQ(both.status, 0);
 }
 
+// The broken files of the test data, as the README shows them.
+TEST_F(CliTest, CheckTheBrokenFilesOfTheTestData) {
+    const std::string games = VELMO_TEST_DATA_DIR "/broken-games.tsv";
+    const std::string sheet = VELMO_TEST_DATA_DIR "/broken-sheet.txt";
+    const Outcome run = Check({games, sheet});
+    EXPECT_EQ(run.out, games + ":3: move 29 H1: Black has no disc to turn there\n" + games +
+                           ":4: result 39-25 recorded, 25-39 played\n" + games +
+                           ":5:21: not a move: \"Z9C7B5B6C8A5\"\n" + sheet +
+                           ":1: 36 written on E1 and G2\n" + sheet + ":1: move 38 missing\n" +
+                           sheet + ":1: move 47 missing\n" +
+                           "6 games in 2 files: 2 sound, 4 not sound\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST_F(CliTest, CheckPrintsOneLinePerProblemThenTheSummary) {
     const std::string first = FirstGame();
     const std::string file =
@@ -86,7 +100,7 @@ TEST_F(CliTest, CheckAFileThatCannotBeReadIsStatus2AndTheOthersAreStillChecked) 
     const std::string missing = Path("missing.tsv");
     const Outcome run = Check({missing, kGames2024});
     EXPECT_EQ(run.out, "2833 games in 1 file: 2833 sound, 0 not sound; 1 file not read\n");
-    EXPECT_EQ(run.err.rfind("velmo-cli: " + missing + ": ", 0), 0U) << run.err;
+    EXPECT_EQ(run.err, "velmo-cli: cannot read " + missing + ": No such file or directory\n");
     EXPECT_EQ(Lines(run.err).size(), 1U);
     EXPECT_EQ(run.status, 2);
 
@@ -95,7 +109,8 @@ TEST_F(CliTest, CheckAFileThatCannotBeReadIsStatus2AndTheOthersAreStillChecked) 
          {Write("noise.bin", std::string("\x00\x01\x02\x03", 4)), folder.string()}) {
         const Outcome other = Check({path});
         EXPECT_EQ(other.status, 2) << path;
-        EXPECT_EQ(other.err.rfind("velmo-cli: " + path + ": ", 0), 0U) << other.err;
+        EXPECT_EQ(other.err.rfind("velmo-cli: ", 0), 0U) << other.err;
+        EXPECT_NE(other.err.find(path), std::string::npos) << other.err;
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(CliTest, ConvertGgfAndWthorRoundTripsKeepGamesNamesAndResults) {
     }
 }
 
-TEST_F(CliTest, ConvertToWthorWarnsOncePerFileForNamesItCannotHold) {
+TEST_F(CliTest, ConvertToWthorWarnsOnceForEachNameListWithNamesItCannotHold) {
     const std::string file =
         Write("names.tsv",
               "moves\tresult\tevent\tblack\twhite\n"
@@ -92,9 +92,11 @@ TEST_F(CliTest, ConvertToWthorWarnsOncePerFileForNamesItCannotHold) {
     const std::string wtb = Path("NAMES.wtb");
     const Outcome run = Convert(records::Format::Wthor, wtb, {file});
     EXPECT_EQ(run.status, 0);
+    // Players and tournaments each had names cut or converted: one warning for each list.
     const std::vector<std::string> warnings = Lines(run.err);
-    ASSERT_EQ(warnings.size(), 1U) << run.err;
-    EXPECT_EQ(warnings[0].rfind("velmo-cli: warning: " + wtb + ": ", 0), 0U) << warnings[0];
+    ASSERT_EQ(warnings.size(), 2U) << run.err;
+    EXPECT_EQ(warnings[0].rfind("velmo-cli: warning: WTHOR.JOU: ", 0), 0U) << warnings[0];
+    EXPECT_EQ(warnings[1].rfind("velmo-cli: warning: WTHOR.TRN: ", 0), 0U) << warnings[1];
     ASSERT_EQ(ReadBack(wtb).size(), 2U);
 }
 

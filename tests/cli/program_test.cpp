@@ -47,7 +47,8 @@ TEST_F(Program, ExitStatusesAndNoProgressWhenStandardErrorIsNoTerminal) {
 
     const ProgramRun missing = Start("check '" + Path("missing.tsv") + "'");
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err.rfind("velmo-cli: " + Path("missing.tsv") + ": ", 0), 0U);
+    EXPECT_EQ(missing.err,
+              "velmo-cli: cannot read " + Path("missing.tsv") + ": No such file or directory\n");
 }
 
 TEST_F(Program, StandardInputIsADash) {

@@ -18,7 +18,7 @@ using Names = std::vector<std::string>;
 constexpr const char* kInitialName =
     "Date and_or Tournament and_or Round - Black Player (2) - White Player (2)";
 
-struct SaveAs : LoadedForm {
+struct SaveAs : SaveFixture {
     TempFolder folder;
 
     // The user accepts the dialog with this name (in the test's folder) and file type.

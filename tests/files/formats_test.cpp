@@ -51,7 +51,7 @@ std::string Row(std::string drawn) {
     return line;
 }
 
-using Formats = LoadedForm;
+using Formats = SaveFixture;
 
 IsaacHeading Heading(Form& form) {
     return {form.txtTournament().Text(), form.txtBlack().Text(), form.txtWhite().Text()};

@@ -12,7 +12,7 @@
 namespace velmo::test {
 
 // A loaded form, as the window shows it at start-up.
-struct LoadedForm : ::testing::Test {
+struct SaveFixture : ::testing::Test {
     FakePlatform platform;
     Form form{platform};
 

@@ -78,9 +78,7 @@ TEST(Renumbering, DownWithShiftClosesAGap) {
     // The closed sheet replays as the game it came from.
     w.form.Verify_Click();
     EXPECT_EQ(w.form.Game().LastValidMove, 59);
-    EXPECT_EQ(w.form.strSequenza().Text(),
-              "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1"
-              "C2F1G7B2A1A2B1H8H7H6H5H2H3A6A7A8B7");
+    EXPECT_EQ(w.form.strSequenza().Text(), std::string(kSampleGame).substr(0, 2 * 59));
 }
 
 struct RenumberCase {

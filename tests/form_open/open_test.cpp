@@ -96,7 +96,7 @@ TEST_F(OpenGame, AnIsaacFileSavedByTheWindowOpensAsItWasSaved) {
         {"", "", ".. .. 03 04", ".. .. 05 .. .. 06", ".. .. .. .. .. 01", ".. .. .. 02 .. _7"});
     WriteSheet(form.Ref(), sheet);
     const std::string path = (folder / "isaac.txt").string();
-    ASSERT_TRUE(SaveAsIsaac({"Rome 2024 round 3", "Ann Lee", "Bob Roy"}, form.Ref(), path).ok);
+    ASSERT_TRUE(SaveIsaacFile({"Rome 2024 round 3", "Ann Lee", "Bob Roy"}, form.Ref(), path).ok);
 
     FakePlatform other;
     Form opened{other};
@@ -122,9 +122,21 @@ TEST_F(OpenGame, AFileThatGivesNoGameIsNamedAndChangesNothing) {
         ASSERT_TRUE(form.OpenFile(path));
         ASSERT_EQ(platform.messages.size(), 1U);
         EXPECT_NE(platform.messages[0].find(path), std::string::npos) << platform.messages[0];
+        EXPECT_EQ(platform.messages[0].find(path), platform.messages[0].rfind(path));
         EXPECT_EQ(ReadSheet(form.Ref()), sheet);
         EXPECT_EQ(form.txtBlack().Text(), "Kept");
     }
+}
+
+TEST_F(OpenGame, TheMessageForAMissingFileAndForAFileWithoutAGame) {
+    const std::string missing = (folder / "missing.tsv").string();
+    ASSERT_TRUE(form.OpenFile(missing));
+    const std::string empty = Write("empty.tsv", "moves\tresult\tevent\tblack\twhite\n");
+    ASSERT_TRUE(form.OpenFile(empty));
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{
+                                     "Cannot read " + missing + ": No such file or directory.",
+                                     "There is no game in " + empty + ".",
+                                 }));
 }
 
 TEST(TournamentText, EventAndDate) {

@@ -32,7 +32,7 @@ struct UndoForm : LoadedForm {
     }
 
     void RightClick(const std::string& square, std::int16_t shift = 0) {
-        const auto [row, col] = Square(square);
+        const auto [row, col] = RowAndCol(square);
         undoable.MouseUp(2, shift, 500.0f * static_cast<float>(col) + 250.0f,
                          500.0f * static_cast<float>(row) + 250.0f);
     }

@@ -41,6 +41,11 @@ TEST(BrokenInput, AWthorHeaderThatDisagreesWithTheSize) {
         ASSERT_EQ(all.problems.size(), c.messages.size()) << Describe(all.problems);
         for (std::size_t k = 0; k < c.messages.size(); ++k)
             EXPECT_EQ(all.problems[k].message, c.messages[k]);
+        // A game cut short is lost; a count that disagrees loses nothing.
+        EXPECT_FALSE(all.problems.back().refused);
+        if (c.messages.size() == 2) {
+            EXPECT_TRUE(all.problems[0].refused);
+        }
     }
     std::string cut = Wtb().substr(0, 16 + 68 * 10 + 30);
     EXPECT_EQ(ReadAs(Format::Wthor, cut).problems[0].game, 11);
@@ -72,6 +77,7 @@ TEST(BrokenInput, AWthorGameThatCannotBeAGame) {
         ASSERT_EQ(all.problems.size(), 1U) << Describe(all.problems);
         EXPECT_EQ(all.problems[0].game, 3);
         EXPECT_EQ(all.problems[0].message, c.message);
+        EXPECT_TRUE(all.problems[0].refused);
         ASSERT_EQ(all.games.size(), 4U);
         EXPECT_EQ(all.games[2].index, 4);
     }
@@ -142,6 +148,8 @@ TEST(BrokenInput, WthorGamesWhoseNamesTheListsLack) {
                   "3: the white player number 3990 is not in WTHOR.JOU; the name is left empty",
               }))
         << Describe(all.problems);
+    // None of them loses a game.
+    for (const auto& p : all.problems) EXPECT_FALSE(p.refused) << p.message;
     EXPECT_EQ(all.games[0].black, "");
     EXPECT_NE(all.games[0].white, "");
 }

@@ -4,6 +4,7 @@
 
 #include "records/writer.h"
 #include "records_helpers.h"
+#include "sheets.h"
 
 namespace velmo::test {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 using records::Format;
 
 // The first game of the 2024 list: White has no move before move 56, so Black plays it.
-const std::string kWithPass =
-    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2"
-    "A1A2B1H8H7H6H5H2H3A6A7A8B7B8";
+const std::string kWithPass = kSampleGame;
 
 TEST(MoveList, ReadsMovesAsUsersWriteThem) {
     const struct {
@@ -103,6 +102,13 @@ TEST(MoveList, ReadsTheFieldsOfTheListAndWritesThemBack) {
               "F5D6\t33-31\tCampionati Italiani - 2025\tRossi Ñandú\tBianchi\n"
               "F5\t\t\t\t\n"
               "F5F6\t20-44\t\t\t\n");
+}
+
+TEST(MoveList, SkipsTheHeaderLineAfterAByteOrderMark) {
+    const ReadAll all = ReadAs(Format::MoveList, "\xEF\xBB\xBFmoves\tresult\nF5D6\t33-31\n");
+    EXPECT_TRUE(all.problems.empty()) << Describe(all.problems);
+    ASSERT_EQ(all.games.size(), 1U);
+    EXPECT_EQ(all.games[0].line, 2);
 }
 
 TEST(MoveList, ReadsOlderFilesInWindows1252AsUtf8) {

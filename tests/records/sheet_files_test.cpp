@@ -6,15 +6,14 @@
 #include "records/sheet.h"
 #include "records/writer.h"
 #include "records_helpers.h"
+#include "sheets.h"
 
 namespace velmo::test {
 namespace {
 
 using records::Format;
 
-const std::string kFirstGame2024 =
-    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2"
-    "A1A2B1H8H7H6H5H2H3A6A7A8B7B8";
+const std::string kFirstGame2024 = kSampleGame;
 
 TEST(SheetFiles, ReadsTheWindowsIsaacFile) {
     const ReadAll all = ReadAs(Format::Isaac, Fixture("game-isaac.txt"));
@@ -52,6 +51,27 @@ TEST(SheetFiles, ReadsCellsAsTheyStandWhateverTheirWidth) {
     EXPECT_EQ(all.games[0].white, "Noël");
     EXPECT_EQ(records::RecordSheetNumbers(all.games[0])[0], 100);
     EXPECT_EQ(records::RecordSheetNumbers(all.games[0])[1], 5);
+}
+
+// Older files wrote a renumbered " 54" as it stood, in cells wider than two characters.
+TEST(SheetFiles, ReadsTheWiderCellsOfOlderFiles) {
+    const std::string current = Fixture("game-isaac.txt");
+    std::string older;
+    for (char c : current) {
+        if (c == '\xB3') {
+            older += older.back() == '\n' ? "\xB3 " : " \xB3 ";
+        } else if (c == '\xC4') {
+            older += "\xC4\xC4";
+        } else {
+            older += c;
+        }
+    }
+    const ReadAll now = ReadAs(Format::Isaac, current);
+    const ReadAll then = ReadAs(Format::Isaac, older);
+    ASSERT_TRUE(then.problems.empty()) << Describe(then.problems);
+    ASSERT_EQ(then.games.size(), 1U);
+    EXPECT_EQ(then.games[0].cells, now.games.at(0).cells);
+    EXPECT_EQ(MoveString(then.games[0]), kFirstGame2024);
 }
 
 TEST(SheetFiles, ReportsADiagramItCannotReadWithItsLine) {

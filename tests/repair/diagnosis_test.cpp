@@ -11,9 +11,7 @@ namespace velmo::repair {
 namespace {
 
 // The first game of the 2024 table: sixty moves, 33-31, White passes before move 56.
-constexpr const char* kFullGame =
-    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2A1"
-    "A2B1H8H7H6H5H2H3A6A7A8B7B8";
+constexpr const char* kFullGame = test::kSampleGame;
 // A wipe-out after 36 moves: 40-0 on the board, 64-0 with the empties.
 constexpr const char* kWipeOut =
     "F5F6E6F4G5E7F7G6H5F8D8H6H7C5H4E8G8G7D6C7G4D7H8H3B7B8H2A7G3C8A8A6B6C6B5E3";

@@ -16,9 +16,7 @@ namespace {
 
 // The first game of the 2024 table, 33-31: move 25 is on B3, 26 on D2, 30 on A5, 31 on A3, 41 on
 // H1, 44 on F1, 47 on G7.
-constexpr const char* kFullGame =
-    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2A1"
-    "A2B1H8H7H6H5H2H3A6A7A8B7B8";
+constexpr const char* kFullGame = test::kSampleGame;
 constexpr DiscCount kFullResult{33, 31};
 
 std::size_t At(const char* name) {

@@ -56,10 +56,8 @@ const std::string kPassAt48 =
     "F5F6E6F4G5E7E3G3F3G4D3E2G6C6D2C4F2H6C3C2H5H3H4C1D6C5B4F1B5B3G2A6A5A4G1H1H2B6D7F7F8D8E8G8D1"
     "G7E1C8B8";
 const std::string kFirst47 = kPassAt48.substr(0, 94);
-// The first game of the 2024 table: 60 moves, black passes before 56, 33-31.
-const std::string kWholeGame =
-    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2"
-    "A1A2B1H8H7H6H5H2H3A6A7A8B7B8";
+// 60 moves with a pass: white has none before 56.
+const std::string kWholeGame = kSampleGame;
 // The shortest game there is: after 9 moves neither side can move, 13-0.
 const std::string kNineMoveGame = "D3C3B3D2E1D6D7E3F4";
 

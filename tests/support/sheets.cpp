@@ -56,6 +56,15 @@ SheetTexts ReadSheet(const CellGrid& grid) {
     return texts;
 }
 
+std::vector<std::string> ListEntries(const CellGrid& list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < 64; ++i) {
+        if (!list.TextArray(i).empty())
+            entries.push_back(std::to_string(i) + ":" + list.TextArray(i));
+    }
+    return entries;
+}
+
 char BoardChar(const Board& board, Square square) {
     return board.Holds(square, Side::Black) ? 'X' : board.Holds(square, Side::White) ? 'O' : '.';
 }

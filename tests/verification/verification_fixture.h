@@ -29,16 +29,7 @@ struct VerificationFixture : ::testing::Test {
         return VerificaReferto(game, Controls());
     }
 
-    // The non-empty move list entries as "index:text".
-    std::vector<std::string> ListEntries() const {
-        std::vector<std::string> entries;
-        for (int i = 0; i < 64; ++i) {
-            if (!numeri.TextArray(i).empty()) {
-                entries.push_back(std::to_string(i) + ":" + numeri.TextArray(i));
-            }
-        }
-        return entries;
-    }
+    std::vector<std::string> ListEntries() const { return test::ListEntries(numeri); }
 };
 
 }  // namespace velmo::test
