@@ -20,6 +20,7 @@ sys.dont_write_bytecode = True
 import scenario_check  # noqa: E402
 import scenario_keyboard  # noqa: E402
 import scenario_missing_picture  # noqa: E402
+import scenario_open  # noqa: E402
 import scenario_save  # noqa: E402
 from games import read_games  # noqa: E402
 from velmo_app import Velmo  # noqa: E402
@@ -30,6 +31,7 @@ SCENARIOS = {
     "keyboard": scenario_keyboard.run,
     "missing-picture": scenario_missing_picture.run,
     "check": scenario_check.run,
+    "open": scenario_open.run,
 }
 
 
@@ -44,10 +46,10 @@ class Context:
         self.games = read_games(data_dir)
         self.apps = []
 
-    def start(self, name, executable=None):
+    def start(self, name, executable=None, arguments=()):
         home = os.path.join(self.temp, f"home-{name}")
         os.makedirs(home, exist_ok=True)
-        app = Velmo(executable or self.executable, home, name)
+        app = Velmo(executable or self.executable, home, name, arguments)
         self.apps.append(app)
         return app
 

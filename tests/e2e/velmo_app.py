@@ -54,7 +54,7 @@ def program_environment(home):
 
 
 class Velmo:
-    def __init__(self, executable, home, name):
+    def __init__(self, executable, home, name, arguments=()):
         self.name = name
         self.executable = executable
         self.home = home
@@ -63,7 +63,8 @@ class Velmo:
         self.main = None
         self.menu_height = 0
         with open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([executable], cwd=home, env=program_environment(home),
+            self.process = subprocess.Popen([executable, *arguments], cwd=home,
+                                            env=program_environment(home),
                                             stdin=subprocess.DEVNULL, stdout=err, stderr=err)
         log(f"{name}: started {executable} as process {self.process.pid}")
 
