@@ -21,7 +21,7 @@ namespace {
 
 // Small, so that a run tries many sheets; the slack covers the sanitizers' slower clock checks
 // and the work after the search.
-constexpr std::chrono::milliseconds kBudget{30};
+constexpr std::chrono::milliseconds kBudget{10};
 constexpr std::chrono::milliseconds kSlack{400};
 
 std::string_view NextLine(std::string_view& input) {

@@ -65,6 +65,10 @@ void PrintSuggestions(std::ostream& out, const std::string& file, const records:
         return;
     }
     PrintProblems(out, file, game, check);
+    // check takes a sheet whose numbers end before the game does for sound; the repairs do not.
+    for (const repair::Finding& f : repair::Diagnose(found.sheet, found.paper)) {
+        if (f.kind == repair::Finding::Kind::Unfinished) out << where << ": " << f.message << '\n';
+    }
     const auto& suggestions = found.search.suggestions;
     if (suggestions.empty()) {
         out << where << ": no repair within " << maxEdits << (maxEdits == 1 ? " edit" : " edits");
@@ -92,6 +96,12 @@ nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::G
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
     json["problems"] = std::move(problems);
+    // The repair layer's own words, passes and the paper's result included.
+    nlohmann::json diagnosis = nlohmann::json::array();
+    for (const repair::Finding& f : repair::Diagnose(found.sheet, found.paper)) {
+        diagnosis.push_back({{"message", f.message}, {"problem", f.problem}});
+    }
+    json["diagnosis"] = std::move(diagnosis);
     json["paper_result"] =
         found.paper ? nlohmann::ordered_json(ScoreText(*found.paper)) : nlohmann::ordered_json();
     json["budget_ran_out"] = found.search.budgetRanOut;

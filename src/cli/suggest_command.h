@@ -42,7 +42,8 @@ GameSuggestions SuggestForGame(const records::GameRecord& game, std::optional<Di
 void PrintSuggestions(std::ostream& out, const std::string& file, const records::GameRecord& game,
                       const GameSuggestions& found, int maxEdits);
 
-// The JSON object of one game: file, game, summary, problems (as check gives them), paper_result,
+// The JSON object of one game: file, game, summary, problems (as check gives them), diagnosis
+// (the repair layer's findings, each a message and whether it is a problem), paper_result,
 // budget_ran_out and suggestions, each with edits (kind and text), moves, summary, result and
 // matches_result (null without a paper's result).
 nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::GameRecord& game,

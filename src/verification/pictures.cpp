@@ -20,8 +20,10 @@ PicturePtr LoadCellPictureFrom(Platform& platform, const std::string& path) {
 }
 
 PicturePtr CellPictures::Get(const char* name) {
+    // The names are the three constants, so the same pointer is the usual match; comparing the
+    // texts only when it differs keeps 64 lookups a painting from costing 64 string compares.
     for (const auto& [known, picture] : loaded_) {
-        if (std::string_view(known) == name) return picture;
+        if (known == name || std::string_view(known) == name) return picture;
     }
     PicturePtr picture = LoadCellPictureFrom(platform_, PicturePath(directory_, name));
     if (picture) loaded_.emplace_back(name, picture);

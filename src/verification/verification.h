@@ -11,7 +11,11 @@ class CellGrid;
 class Platform;
 class TextBox;
 
-// The controls a verification reads and writes.
+// The display half of a verification. What the sheet means is worked out by ReplaySheet
+// (rules/replay.h), which knows no controls; this layer only reads the numbers off the grid and
+// shows a Replay on the controls, so the checker and the repair search share the rules with it.
+
+// The controls a verification reads and writes, under the window's names.
 struct SheetControls {
     CellGrid& Ref;
     CellGrid& Numeri;

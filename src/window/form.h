@@ -33,7 +33,9 @@ struct FormTextBoxes {
 };
 
 // The one window's whole state and its event handlers, free of any toolkit. The toolkit side
-// shows the controls and calls the handlers; tests drive it with a fake Platform.
+// shows the controls and calls the handlers; tests drive it with a fake Platform. The names here
+// are the window's own (the Qt object names and the end-to-end steps use them too); the layers
+// below speak English with real types.
 class Form {
 public:
     explicit Form(Platform& platform, FormTextBoxes boxes = {});

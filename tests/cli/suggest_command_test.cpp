@@ -73,6 +73,20 @@ TEST(SuggestCommand, SaysWhenNoRepairIsFound) {
         << out.str();
 }
 
+TEST(SuggestCommand, NumbersThatEndBeforeTheGameAreSaidAsWell) {
+    SheetNumbers sheet = test::GameSheet(kGame);
+    sheet[At("B8")] = 0;
+    std::ostringstream out;
+    PrintSuggestions(out, "sheet.txt", Record(), Found(sheet, std::nullopt), 3);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
+              "sheet.txt:1: The numbers end at 59 and the game is not over: Black could play B8");
+    const nlohmann::json json = SuggestionsJson("sheet.txt", Record(), Found(sheet, std::nullopt));
+    EXPECT_TRUE(json["problems"].empty());
+    EXPECT_EQ(json["diagnosis"].back()["message"],
+              "The numbers end at 59 and the game is not over: Black could play B8");
+    EXPECT_EQ(json["diagnosis"].back()["problem"], true);
+}
+
 TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
     const nlohmann::ordered_json json =
         SuggestionsJson("sheet.txt", Record(), Found(Swapped(), DiscCount{33, 31}));

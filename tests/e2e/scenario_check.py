@@ -1,7 +1,10 @@
 """A broken scoresheet checked with Tools > Check sheet… (Ctrl+K): the panel opens beside the
 window with the keyboard on its best repair and a red frame on the square where the replay
-stops; Return applies the repair and verifies, Ctrl+Z takes it back. The sheet is a real game
-whose recorder swapped two moves, typed as its move string and entered with Ok."""
+stops; Return applies the repair and verifies, Ctrl+Z takes it back, and a second Ctrl+Z the
+opening of the sheet. The sheet is the Isaac file of a real game whose recorder swapped two
+moves, given to the program on its command line."""
+
+import os
 
 import expected
 import othello
@@ -55,10 +58,12 @@ def run(ctx):
     log(f"{game['event']}, {game['black']} - {game['white']}: moves {k} and {k + 1} swapped, "
         f"the sheet replays {broken_played} moves")
 
-    app = ctx.start("check")
+    path = os.path.join(ctx.temp, "swapped.txt")
+    with open(path, "wb") as f:
+        f.write(expected.isaac_file(game["event"], game["black"], game["white"],
+                                    {square: f"{n:02d}" for n, square in enumerate(broken, 1)}))
+    app = ctx.start("check", arguments=[path])
     app.wait_main_window()
-    app.fill_box("strSequenza", move_string(broken))
-    app.click_control("OkSeq")
     app.wait_box("Text1", broken_summary)
     app.wait_box("strSequenza", broken_moves)
 
@@ -96,6 +101,12 @@ def run(ctx):
     app.wait_box("Text1", broken_summary)
     app.wait_box("strSequenza", broken_moves)
     log(f"check: Ctrl+Z took the repair back: {broken_summary}")
+    focus(panel)
+    app.keys("ctrl+z")
+    app.wait_box("Text1", expected.summary(0, 2, 2))
+    # The names are no part of a step: they stay as the file gave them.
+    app.wait_box("txtBlack", game["black"])
+    log("check: a second Ctrl+Z took the opening of the file back to the empty sheet")
 
     focus(panel)
     app.keys("Escape")
