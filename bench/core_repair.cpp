@@ -28,8 +28,13 @@ using namespace velmo;
 
 constexpr int kSheetsPerCase = 200;
 
-const std::vector<SheetNumbers>& Sheets(int slips) {
-    static std::array<std::vector<SheetNumbers>, 4> sheets;
+struct BrokenSheet {
+    SheetNumbers sheet;
+    DiscCount result;
+};
+
+const std::vector<BrokenSheet>& Sheets(int slips) {
+    static std::array<std::vector<BrokenSheet>, 4> sheets;
     auto& out = sheets[static_cast<std::size_t>(slips)];
     if (!out.empty()) return out;
     const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
@@ -39,19 +44,20 @@ const std::vector<SheetNumbers>& Sheets(int slips) {
         SheetNumbers sheet = test::GameSheet(game.moves);
         for (int s = slips; s > 0;)
             s -= test::InjectSlip(sheet, test::kAllSlips[random() % 7], random) ? 1 : 0;
-        if (test::ShowsSlip(sheet, std::nullopt)) out.push_back(sheet);
+        if (test::ShowsSlip(sheet, std::nullopt))
+            out.push_back({sheet, {game.blackScore, game.whiteScore}});
     }
     return out;
 }
 
 // Runs `run` once per iteration on the next sheet and reports the sheets' percentiles.
 template <typename Run>
-void Timed(benchmark::State& state, const std::vector<SheetNumbers>& sheets, Run run) {
+void Timed(benchmark::State& state, const std::vector<BrokenSheet>& sheets, Run run) {
     std::vector<double> ms;
     std::size_t next = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        run(sheets[next]);
+        run(sheets[next].sheet, sheets[next].result);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -67,12 +73,14 @@ void Timed(benchmark::State& state, const std::vector<SheetNumbers>& sheets, Run
     state.counters["max_ms"] = ms.back();
 }
 
+// Arguments: the number of slips, and 1 to give the search the paper's result.
 void BM_Suggest(benchmark::State& state) {
     const auto& sheets = Sheets(static_cast<int>(state.range(0)));
     repair::SearchOptions options;
     options.budget = std::chrono::milliseconds(1000);
     int budgetRanOut = 0;
-    Timed(state, sheets, [&](const SheetNumbers& sheet) {
+    Timed(state, sheets, [&](const SheetNumbers& sheet, DiscCount paper) {
+        if (state.range(1) != 0) options.paper = paper;
         const repair::SearchResult result = repair::Suggest(sheet, options);
         budgetRanOut += result.budgetRanOut ? 1 : 0;
         benchmark::DoNotOptimize(result.suggestions.data());
@@ -80,16 +88,15 @@ void BM_Suggest(benchmark::State& state) {
     state.counters["budget_ran_out"] = budgetRanOut;
 }
 BENCHMARK(BM_Suggest)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->ArgNames({"slips", "result"})
     ->Iterations(kSheetsPerCase)
     ->Unit(benchmark::kMillisecond);
 
 // The floor: one plain replay of each sheet.
 void BM_ReplayFloor(benchmark::State& state) {
     const auto& sheets = Sheets(static_cast<int>(state.range(0)));
-    Timed(state, sheets, [](const SheetNumbers& sheet) {
+    Timed(state, sheets, [](const SheetNumbers& sheet, DiscCount) {
         benchmark::DoNotOptimize(ReplaySheet(sheet).lastValidMove);
     });
 }
@@ -111,7 +118,7 @@ void BM_CommandLine(benchmark::State& state) {
         records::GameRecord game;
         game.cells.emplace();
         for (std::size_t c = 0; c < 64; ++c) {
-            if (sheets[i][c] > 0) (*game.cells)[c] = TwoDigitText(sheets[i][c]);
+            if (sheets[i].sheet[c] > 0) (*game.cells)[c] = TwoDigitText(sheets[i].sheet[c]);
         }
         files.push_back((folder / ("sheet" + std::to_string(i) + ".txt")).string());
         std::ofstream(files.back(), std::ios::binary) << records::IsaacBytes(game).bytes;
