@@ -91,8 +91,35 @@ std::optional<DiscCount> ParseResult(std::string_view text) {
 struct GgfGame {
     GameRecord record;
     detail::MarkedMoves marked;
+    // The side each move is written for (B or W), and where.
+    std::vector<Side> colours;
+    std::vector<std::pair<int, int>> moveAt;
     std::optional<ReadProblem> problem;
 };
+
+// The first move written for a side other than the one the replay has play it (passes as the
+// replay finds them); past a move that cannot be played nothing is judged.
+std::optional<std::size_t> FirstWrongColour(const GgfGame& game) {
+    Board board = StartPosition();
+    Side side = Side::Black;
+    const std::vector<int>& marks = game.marked.passMarks;
+    std::size_t mark = 0;
+    for (std::size_t k = 0; k < game.marked.moves.size(); ++k) {
+        for (; mark < marks.size() && static_cast<std::size_t>(marks[mark]) == k; ++mark)
+            side = Opponent(side);
+        const Square square = game.marked.moves[k];
+        Side player = side;
+        if (Play(board, square, side)) {
+            side = Opponent(side);
+        } else if (!HasLegalMove(board, side) && Play(board, square, Opponent(side))) {
+            player = Opponent(side);
+        } else {
+            break;
+        }
+        if (player != game.colours[k]) return k;
+    }
+    return std::nullopt;
+}
 
 class GgfReader {
 public:
@@ -226,7 +253,7 @@ private:
                int column) {
         GameRecord& record = game.record;
         if (name == "B" || name == "W") {
-            Move(game, value, line, column);
+            Move(game, name == "B" ? Side::Black : Side::White, value, line, column);
         } else if (name == "PB") {
             record.black = detail::CleanField(value);
         } else if (name == "PW") {
@@ -261,7 +288,7 @@ private:
         // Every other field (ratings, komi, times, comments) says nothing about the moves.
     }
 
-    void Move(GgfGame& game, std::string_view value, int line, int column) {
+    void Move(GgfGame& game, Side colour, std::string_view value, int line, int column) {
         std::string_view move = Trimmed(value.substr(0, value.find('/')));
         const std::string lowered = Lowered(move);
         if (lowered == "pa" || lowered == "pass") {
@@ -280,6 +307,8 @@ private:
             return;
         }
         game.marked.moves.push_back(*square);
+        game.colours.push_back(colour);
+        game.moveAt.emplace_back(line, column);
     }
 
     void Board(GgfGame& game, std::string_view value, int line, int column) {
@@ -317,6 +346,12 @@ private:
             if (auto wrong = detail::CheckPassMarks(game.marked)) {
                 const auto [line, column] = game.marked.passAt[wrong->mark];
                 Fail(game, line, column, detail::WrongPassMessage(*wrong));
+            } else if (auto wrongColour = FirstWrongColour(game)) {
+                const auto [line, column] = game.moveAt[*wrongColour];
+                const Side written = game.colours[*wrongColour];
+                Fail(game, line, column,
+                     std::string("move ") + std::to_string(*wrongColour + 1) + " is written for " +
+                         SideName(written) + ", but " + SideName(Opponent(written)) + " plays it");
             }
         }
         if (game.problem) {

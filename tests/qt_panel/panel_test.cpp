@@ -188,6 +188,7 @@ private slots:
     void panelOpensBesideTheWindowOnTheBestRepair();
     void returnAppliesTheRepairAndUndoTakesItBack();
     void doubleClickAppliesToo();
+    void aSheetChangedSinceTheCheckIsCheckedAgainFirst();
     void panelFollowsEveryVerification();
     void redFramesOnlyWhileThePanelIsOpen();
     void duplicatesAreFramed();
@@ -449,6 +450,25 @@ void PanelTest::doubleClickAppliesToo() {
     QCOMPARE(w.Moves(), QString::fromStdString(broken.game.moves));
     w.Action("mnuUndo")->trigger();
     QCOMPARE(w.Sheet(), broken.texts);
+}
+
+void PanelTest::aSheetChangedSinceTheCheckIsCheckedAgainFirst() {
+    Window w;
+    const BrokenSheet broken = SwappedMoves(25);
+    w.Write(broken.texts);
+    QVERIFY(w.OpenPanel());
+    auto* repairs = w.PanelChild<QListWidget>("repairs");
+    // The recorder's 25 and 26 put back by hand on the sheet, not verified.
+    w.Ref().SetTextArray(broken.firstCell, QString::number(broken.swapped + 1).toStdString());
+    w.Ref().SetTextArray(broken.secondCell, QString::number(broken.swapped).toStdString());
+    const SheetTexts typed = w.Sheet();
+    QVERIFY(repairs->count() > 0);
+    QTest::keyClick(repairs, Qt::Key_Return);
+    // Nothing of another sheet's repair is written; the panel shows the sheet as it is now.
+    QCOMPARE(w.Sheet(), typed);
+    QCOMPARE(repairs->count(), 0);
+    QVERIFY(w.PanelChild<QLabel>("searchStatus")->text().contains(QStringLiteral("changed")));
+    QVERIFY(!w.Action("mnuUndo")->isEnabled());
 }
 
 void PanelTest::panelFollowsEveryVerification() {

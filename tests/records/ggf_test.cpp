@@ -71,6 +71,25 @@ TEST(Ggf, TakesPassesWhereTheSideHasNoMove) {
     EXPECT_EQ(wrong.problems[0].message, "a pass is marked but White has a move there");
 }
 
+// The colour of each move must be the side the replay has play it; an unmarked pass is read
+// from the colours, as servers that leave passes out write them.
+TEST(Ggf, ChecksTheSideEachMoveIsWrittenFor) {
+    const ReadAll wrong = ReadAs(Format::Ggf, "(;GM[Othello]B[F5]B[D6];)");
+    ASSERT_EQ(wrong.problems.size(), 1U);
+    EXPECT_EQ(wrong.problems[0].column, 19);
+    EXPECT_EQ(wrong.problems[0].message, "move 2 is written for Black, but White plays it");
+    const ReadAll list = ReadFile(DataPath("tournament-games-2024.tsv"));
+    std::ostringstream out;
+    records::WriteGgfGame(list.games.at(0), out);
+    std::string unmarked = out.str();
+    unmarked.erase(unmarked.find("W[PA]"), 5);
+    const ReadAll again = ReadAs(Format::Ggf, unmarked);
+    ASSERT_EQ(again.games.size(), 1U) << Describe(again.problems);
+    EXPECT_EQ(again.games[0].moves, list.games[0].moves);
+    // Past a move that cannot be played the colours are not judged.
+    EXPECT_EQ(ReadAs(Format::Ggf, "(;GM[Othello]B[A1]B[D6]W[D6];)").games.size(), 1U);
+}
+
 TEST(Ggf, ReportsGamesItDoesNotPlayAsNotSupported) {
     const struct {
         const char* fields;

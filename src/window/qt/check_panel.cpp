@@ -189,7 +189,8 @@ void CheckPanel::ReadPaperResult() {
 }
 
 void CheckPanel::Refresh() {
-    const SheetNumbers numbers = ReadSheetNumbers(sheet_.form().Ref());
+    numbers_ = ReadSheetNumbers(sheet_.form().Ref());
+    const SheetNumbers& numbers = numbers_;
     const std::vector<repair::Finding> findings = repair::Diagnose(numbers, paper_);
     diagnosis_->setText(DiagnosisText(findings));
     ref_.SetFramedCells(FramedCells(findings));
@@ -221,9 +222,17 @@ void CheckPanel::Refresh() {
 void CheckPanel::ApplySelected() {
     const int row = repairs_->currentRow();
     if (row < 0 || static_cast<std::size_t>(row) >= suggestions_.size()) return;
+    const SheetNumbers now = ReadSheetNumbers(sheet_.form().Ref());
+    if (now != numbers_) {
+        Refresh();
+        status_->setText(
+            QStringLiteral("The sheet was changed since it was checked: these are "
+                           "the repairs of the sheet as it is now."));
+        return;
+    }
     // A copy: the verification that follows searches afresh and replaces the list.
     const SheetNumbers repaired = suggestions_[static_cast<std::size_t>(row)].sheet;
-    sheet_.ApplyEdits(EditsTowards(ReadSheetNumbers(sheet_.form().Ref()), repaired));
+    sheet_.ApplyEdits(EditsTowards(now, repaired));
 }
 
 void CheckPanel::hideEvent(QHideEvent* event) {

@@ -43,7 +43,9 @@ public:
     void Open();
     // Reads the sheet and the paper's result again and searches afresh.
     void Refresh();
-    // Applies the selected repair as cell edits, one undo step, and verifies.
+    // Applies the selected repair as cell edits, one undo step, and verifies. When the sheet was
+    // changed since the panel read it (typed over, not yet verified), the repairs are of another
+    // sheet: the panel reads the sheet afresh instead and applies nothing.
     void ApplySelected();
     // The search to run; the repair layer's unless a test gives another.
     void SetSearch(Search search) { search_ = std::move(search); }
@@ -66,6 +68,8 @@ private:
     QListWidget* repairs_ = nullptr;
     QLabel* status_ = nullptr;
     std::optional<DiscCount> paper_;
+    // The sheet as the panel last read it, which the repairs put right.
+    SheetNumbers numbers_{};
     std::vector<repair::Suggestion> suggestions_;
     bool placed_ = false;
 };
