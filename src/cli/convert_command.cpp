@@ -26,19 +26,14 @@ bool WriteOne(CommandContext& context, const std::string& path, std::string_view
     return outcome.ok;
 }
 
-bool WriteList(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
-               CommandContext& context) {
-    std::ostringstream out;
-    if (options.to == records::Format::MoveList) {
-        records::WriteMoveList(games, out);
-    } else {
-        records::WriteGgf(games, out);
-    }
+// Move lists and GGF are written game by game as the games are read, so only the text is held,
+// never the games; it goes to the output whole once every input was read.
+bool WriteList(const ConvertOptions& options, const std::string& text, CommandContext& context) {
     if (options.output.empty() || options.output == "-") {
-        context.out << out.str();
+        context.out << text;
         return true;
     }
-    return WriteOne(context, options.output, out.str());
+    return WriteOne(context, options.output, text);
 }
 
 bool WriteWthorFile(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
@@ -97,6 +92,10 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         return kUnreadable;
     }
 
+    const bool toList =
+        options.to == records::Format::MoveList || options.to == records::Format::Ggf;
+    std::ostringstream list;
+    if (options.to == records::Format::MoveList) records::WriteMoveListHeader(list);
     std::vector<records::GameRecord> games;
     bool unreadable = false;
     bool skipped = false;
@@ -105,7 +104,13 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         for (const std::string& file : options.files) {
             const records::GameSinks sinks{[&](records::GameRecord&& game) {
                                                progress.Game(file);
-                                               games.push_back(std::move(game));
+                                               if (options.to == records::Format::MoveList) {
+                                                   records::WriteMoveListGame(game, list);
+                                               } else if (toList) {
+                                                   records::WriteGgfGame(game, list);
+                                               } else {
+                                                   games.push_back(std::move(game));
+                                               }
                                            },
                                            [&](records::ReadProblem&& problem) {
                                                skipped = true;
@@ -123,7 +128,7 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
     switch (options.to) {
         case records::Format::MoveList:
         case records::Format::Ggf:
-            written = WriteList(options, games, context);
+            written = WriteList(options, std::move(list).str(), context);
             break;
         case records::Format::Wthor:
             written = WriteWthorFile(options, games, context);

@@ -163,6 +163,23 @@ TEST_F(CliTest, CheckJsonOneObjectPerGameWithItsKeys) {
               (std::vector<std::string>{"kind", "number", "square", "message"}));
 }
 
+// WTHOR has no lines: a problem stands at the game's place in the file.
+TEST_F(CliTest, CheckAWthorGameThatCannotBePlayed) {
+    std::vector<records::GameRecord> games(2);
+    for (const auto& [i, moves] : {std::pair<int, const char*>{0, "F5D6C3"}, {1, "F5D6C3A1"}}) {
+        for (std::size_t k = 0; moves[k] != '\0'; k += 2) {
+            games[static_cast<std::size_t>(i)].moves.push_back(
+                *Square::FromName(std::string(moves + k, 2)));
+        }
+    }
+    const std::string wtb = Path("ILLEGAL.wtb");
+    ASSERT_TRUE(records::WriteWthor(games, wtb).ok);
+    const Outcome run = Check({wtb});
+    EXPECT_EQ(run.out, wtb + ": game 2: move 4 A1: White has no disc to turn there\n" +
+                           "2 games in 1 file: 1 sound, 1 not sound\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST_F(CliTest, CheckJsonOfABinaryFileHasNoLine) {
     const Outcome run = Check({kWthor2025}, true);
     EXPECT_EQ(run.status, 0);

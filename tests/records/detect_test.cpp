@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "file_helpers.h"
 #include "records_helpers.h"
 
@@ -36,6 +39,28 @@ TEST(Detect, KnowsEachFormatByItsContentAlone) {
     TempFolder folder;
     WriteBytes(folder / "games.wtb", "(;GM[Othello]B[F5];)");
     EXPECT_EQ(ReadFile(folder / "games.wtb").outcome.format, Format::Ggf);
+}
+
+// Standard input cannot be read twice: the bytes taken to know its format are read again as
+// the start of the games.
+TEST(Detect, ReadsStandardInputByItsContentToo) {
+    const struct {
+        std::string input;
+        std::size_t games;
+    } cases[] = {
+        {test::ReadBytes(DataPath("tournament-games-2024.tsv")), 2833},
+        {test::ReadBytes(DataPath("wthor/WTH_2025.wtb")), 2010},
+        {"(;GM[Othello]B[F5];)", 1},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.input);
+        std::streambuf* const saved = std::cin.rdbuf(in.rdbuf());
+        const ReadAll all = ReadFile("-");
+        std::cin.rdbuf(saved);
+        ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
+        EXPECT_TRUE(all.problems.empty()) << Describe(all.problems);
+        EXPECT_EQ(all.games.size(), c.games);
+    }
 }
 
 TEST(Detect, AFileThatCannotBeReadIsAClearError) {
