@@ -140,13 +140,17 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
     // first changed number is n fails there when it cannot, which is no further than the failure
     // when n is before it; at the failure itself, an edit that puts numbers in order still gets
     // further.
+    // Whether the side to move has a move before number n: 0 not known yet, 1 yes, 2 no.
+    std::array<std::uint8_t, kMaxMove + 1> hasMove{};
     auto playable = [&](int n, int cell) {
         if (n - 1 > known || n < 1 || n >= failure) return true;
-        const Board& board = boards[static_cast<std::size_t>(n - 1)];
-        const Side side = sides[static_cast<std::size_t>(n - 1)];
+        const auto at = static_cast<std::size_t>(n - 1);
+        const Board& board = boards[at];
+        const Side side = sides[at];
         const Square square = Square::OfCell(cell);
         if (IsLegal(board, square, side)) return true;
-        return !HasLegalMove(board, side) && IsLegal(board, square, Opponent(side));
+        if (hasMove[at] == 0) hasMove[at] = HasLegalMove(board, side) ? 1 : 2;
+        return hasMove[at] == 2 && IsLegal(board, square, Opponent(side));
     };
     auto add = [&](Edit::Kind kind, int a, int b, int value, float cost, int first,
                    bool over60 = false) {
