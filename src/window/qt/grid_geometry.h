@@ -11,9 +11,8 @@ namespace velmo::qt {
 
 // Where a grid's cells fall in its widget. Sizes come in twips; a grid whose cells add up to
 // more than the widget holds is drawn a little smaller along that side, so every cell shows
-// (the scoresheet's eight 500-twip cells in its 3980-twip width, the list's sixteen rows of 322
-// in its height). Cell edges are whole pixels, so pictures and lines sit crisply and no seam
-// opens between cells.
+// (both the scoresheet and the list are laid out so in window/layout.h). Cell edges are whole
+// pixels, so pictures and lines sit crisply and no seam opens between cells.
 class GridGeometry {
 public:
     GridGeometry(const CellGrid& grid, const QRect& inner);
