@@ -5,6 +5,8 @@ opening of the sheet. The sheet is the Isaac file of a real game whose recorder 
 moves, given to the program on its command line."""
 
 import os
+import subprocess
+import time
 
 import expected
 import othello
@@ -39,6 +41,38 @@ def red_frame_on(app, image, row, col):
         if abs(r - FRAME_RED[0]) < 60 and g < 70 and b < 70:
             return True
     return False
+
+
+class Bells:
+    """Counts the bells the X server rings, black-box, with xkbevd; it rings once itself when it
+    starts, and that one is not counted."""
+
+    def __init__(self, folder):
+        self.log = os.path.join(folder, "bells.log")
+        config = os.path.join(folder, "xkbevd.cf")
+        with open(config, "w") as f:
+            f.write(f'Bell() shell "echo bell >> {self.log}"\n')
+        self.process = subprocess.Popen(["xkbevd", "-cfg", config], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        wait_for("xkbevd to ring its own bell", lambda: self.rung() >= 1, deadline=10)
+        self.start = self.rung()
+
+    def rung(self):
+        try:
+            with open(self.log) as f:
+                return len(f.readlines())
+        except OSError:
+            return 0
+
+    def count(self, settle=0.5):
+        """The bells since start-up, once the program has had time to ring any more."""
+        time.sleep(settle)
+        return self.rung() - self.start
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
 
 
 def focused_window():
@@ -111,6 +145,33 @@ def run(ctx):
     focus(panel)
     app.keys("Escape")
     app.wait_only_main("Escape to close the panel")
+
+    # The shortcuts typed on the sheet itself: none of them rings, with something to undo or
+    # redo and with nothing; Ctrl+A, no shortcut, rings for the A and for the Ctrl let go.
+    bells = Bells(ctx.temp)
+    try:
+        app.click_cell(0, 0)
+        # From the empty sheet: the opening redone and undone, Undo greyed, the opening and
+        # the repair redone, Redo greyed.
+        app.keys("ctrl+y", "ctrl+z", "ctrl+z", "ctrl+shift+z", "ctrl+shift+z", "ctrl+y")
+        app.wait_box("Text1", repaired)
+        app.click_cell(0, 0)
+        app.keys("ctrl+k")
+        panel = app.wait_dialog("Ctrl+K on the sheet to open the panel again", [app.main])
+        focus(panel)
+        app.keys("Escape")
+        app.wait_only_main("Escape to close the panel again")
+        rung = bells.count()
+        if rung != 0:
+            raise StepFailed(f"the shortcuts on the sheet rang the bell {rung} times")
+        app.click_cell(0, 0)
+        app.keys("ctrl+a")
+        wait_for("Ctrl+A on the sheet to ring twice", lambda: bells.count(0.1) == 2, deadline=10,
+                 seen=lambda: f"{bells.count(0)} bells")
+    finally:
+        bells.close()
+    log("check: no bell for Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and Ctrl+K on the sheet; two for Ctrl+A")
+
     status = app.exit_by_menu()
     if status != 0:
         raise StepFailed(f"File > Exit ended the program with status {status}")

@@ -520,9 +520,15 @@ void PanelTest::redFramesOnlyWhileThePanelIsOpen() {
     QVERIFY(DrawnFramed(w.RefWidget(), stopCell));
     QVERIFY(!DrawnFramed(w.RefWidget(), broken.otherCell));
 
-    // Escape closes the panel, and the frame goes with it.
-    QTest::keyClick(w.PanelChild<QListWidget>("repairs"), Qt::Key_Escape);
+    // Escape closes the panel, and the frame goes with it. The keyboard is back on the sheet
+    // when Escape is let go: that release is the panel's, no key of the sheet.
+    QTest::keyPress(w.PanelChild<QListWidget>("repairs"), Qt::Key_Escape);
     QVERIFY(!w.Panel().isVisible());
+    QTest::keyRelease(&w.RefWidget(), Qt::Key_Escape);
+    QCOMPARE(w.platform.beeps, 0);
+    // Escape on the sheet itself beeps as it always did.
+    QTest::keyClick(&w.RefWidget(), Qt::Key_Escape);
+    QCOMPARE(w.platform.beeps, 1);
     QVERIFY(w.RefWidget().FramedCells().empty());
     QVERIFY(!DrawnFramed(w.RefWidget(), stopCell));
 }

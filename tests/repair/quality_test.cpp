@@ -41,13 +41,13 @@ struct QualityCase {
 };
 
 // The targets are 95 %, 99 %, 95 %, 90 % and 70 %; the floors sit a little under what
-// the search reaches on these samples (98 %, 100 %, 100 %, 95 % and 86 % of 400 sheets).
+// the search reaches on these samples (98 %, 100 %, 100 %, 96 % and 90 % of 400 sheets).
 const QualityCase kCases[] = {
     {"OneSlipWithResultFirst", 1, true, 1, 0.96, 400},
     {"OneSlipWithResultFirstThree", 1, true, 3, 0.99, 400},
     {"OneSlipFirstThree", 1, false, 3, 0.98, 400},
     {"TwoSlipsFirstThree", 2, false, 3, 0.93, 400},
-    {"ThreeSlipsFirstFive", 3, false, 5, 0.82, 400},
+    {"ThreeSlipsFirstFive", 3, false, 5, 0.86, 400},
 };
 
 class Quality : public ::testing::TestWithParam<QualityCase> {};

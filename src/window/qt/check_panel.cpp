@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -233,6 +234,13 @@ void CheckPanel::ApplySelected() {
     // A copy: the verification that follows searches afresh and replaces the list.
     const SheetNumbers repaired = suggestions_[static_cast<std::size_t>(row)].sheet;
     sheet_.ApplyEdits(EditsTowards(now, repaired));
+}
+
+void CheckPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit closingByKey(event->key());
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CheckPanel::hideEvent(QHideEvent* event) {

@@ -52,7 +52,13 @@ public:
 
     const std::vector<repair::Suggestion>& Suggestions() const { return suggestions_; }
 
+signals:
+    // Escape was pressed to close the panel; the keyboard goes back to the window before the
+    // key is let go.
+    void closingByKey(int key);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

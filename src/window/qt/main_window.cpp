@@ -208,8 +208,11 @@ void MainWindow::BuildMenu() {
     connect(check, &QAction::triggered, checkPanel_, &CheckPanel::Open);
     // The shortcuts work from the panel too, where the repairs are applied.
     checkPanel_->addActions({undo_, redo_, check});
-    for (const QAction* action : {undo_, redo_, check})
+    for (const QAction* action : {undo_, redo_, check}) {
         shortcutFilter_->Reserve(action->shortcuts());
+    }
+    connect(checkPanel_, &CheckPanel::closingByKey, shortcutFilter_,
+            [filter = shortcutFilter_](int key) { filter->IgnoreReleaseOf(key); });
 }
 
 void MainWindow::UpdateEditMenu() {

@@ -49,6 +49,7 @@ bool ShortcutReleaseFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat()) elsewhere_.remove(key->key());
             // A modifier pressed afresh starts a gesture of its own.
             if (!key->isAutoRepeat()) armed_ &= ~ModifierOf(key->key());
             if (IsModifier(key->key())) break;
@@ -62,6 +63,10 @@ bool ShortcutReleaseFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (elsewhere_.contains(key->key())) {
+                if (!key->isAutoRepeat()) elsewhere_.remove(key->key());
+                return true;
+            }
             if (const auto it = shortcutKeys_.constFind(key->key()); it != shortcutKeys_.cend()) {
                 // Held down, the shortcut repeats; only the last release ends it.
                 if (key->isAutoRepeat()) return true;

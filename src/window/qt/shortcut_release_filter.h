@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 namespace velmo::qt {
 
@@ -20,6 +21,9 @@ public:
 
     // Key combinations that never reach the sheet, whether their command is enabled or not.
     void Reserve(const QList<QKeySequence>& sequences) { reserved_ += sequences; }
+    // A key pressed in another window of the program that gave the sheet the keyboard (Escape
+    // closing the check panel): its release is no key of the sheet either.
+    void IgnoreReleaseOf(int key) { elsewhere_.insert(key); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +37,9 @@ private:
     QHash<int, Qt::KeyboardModifiers> shortcutKeys_;
     // Modifiers whose next release belongs to a shortcut.
     Qt::KeyboardModifiers armed_;
+    // Keys pressed elsewhere whose release is still to come; kept across the change of focus
+    // that their press caused.
+    QSet<int> elsewhere_;
 };
 
 }  // namespace velmo::qt
