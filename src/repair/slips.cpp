@@ -196,7 +196,8 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
         }
 
         // A misread number past 60, or one of two cells with the same number misread where a
-        // number is missing, is put right wherever it stands: it shows itself.
+        // number is missing, shows itself: it may be put right wherever it stands, and so may a
+        // number written twice, a stray one of two and a number skipped.
         const bool repeated = va <= kMaxMove && ix.count[static_cast<std::size_t>(va)] > 1;
         for (const int v : MisreadValues(va)) {
             const bool fillsGap = ix.count[static_cast<std::size_t>(v)] == 0 && v <= last;
@@ -205,15 +206,16 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
                 va > kMaxMove || (repeated && fillsGap));
         }
 
-        if (repeated) add(Edit::Kind::Twice, a, -1, 0, kTwice, va);
+        if (repeated) add(Edit::Kind::Twice, a, -1, 0, kTwice, va, true);
         if (repeated || va > kMaxMove || va == ix.highest || IsCentre(a)) {
-            add(Edit::Kind::Stray, a, -1, 0, kStray, std::min(va, kMaxMove + 1), va > kMaxMove);
+            add(Edit::Kind::Stray, a, -1, 0, kStray, std::min(va, kMaxMove + 1),
+                va > kMaxMove || repeated);
         }
     }
 
-    for (int k = 1; k <= std::min(reach, last); ++k) {
+    for (int k = 1; k <= last; ++k) {
         if (ix.count[static_cast<std::size_t>(k)] == 0)
-            add(Edit::Kind::Skipped, -1, -1, k, kSkipped, k);
+            add(Edit::Kind::Skipped, -1, -1, k, kSkipped, k, true);
     }
 
     // A move not written at all: an empty square takes it, the numbers from it on go up by one.

@@ -43,9 +43,9 @@ struct SlipRepair {
     std::int16_t value = 0;
     // How unlikely the slip is: lower is likelier.
     float cost = 0;
-    // It puts right a number that shows itself misread (one past 60, or a duplicate read where a
-    // number is missing) and may be tried wherever the first failure is: an edit that renumbers
-    // from below would otherwise have to find it already put right.
+    // It puts right a slip that shows itself wherever it stands (a number past 60, a duplicate,
+    // a gap) and may be tried wherever the first failure is: an edit that renumbers from below
+    // would otherwise have to find it already put right.
     bool anywhere = false;
 };
 
