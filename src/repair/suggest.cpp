@@ -110,8 +110,8 @@ private:
         Node& node = nodes_[static_cast<std::size_t>(depth)];
         std::vector<SlipRepair> candidates =
             Candidates(node.values, node.index, node.failure, node.boards, node.sides);
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const SlipRepair& a, const SlipRepair& b) { return a.cost < b.cost; });
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const SlipRepair& a, const SlipRepair& b) { return a.cost < b.cost; });
         Node& child = nodes_[static_cast<std::size_t>(depth + 1)];
         for (const SlipRepair& candidate : candidates) {
             if (CheckClock()) return;

@@ -63,7 +63,7 @@ struct CliTest : ::testing::Test {
     }
 
     static Outcome Convert(records::Format to, const std::string& output,
-                       const std::vector<std::string>& files) {
+                           const std::vector<std::string>& files) {
         std::ostringstream out;
         std::ostringstream err;
         CommandContext context{out, err};

@@ -79,7 +79,11 @@ TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
         Progress progress(shown, true);
         for (int i = 0; i < 3000; ++i) progress.Game("games.tsv");
     }
-    EXPECT_EQ(shown.str(), "\r\x1b[Kgames.tsv: 1024 games\r\x1b[K");
+    // Redrawn over itself at most a few times a second, never a new line, and cleared at the end.
+    const std::string text = shown.str();
+    EXPECT_EQ(text.rfind("\r\x1b[Kgames.tsv: 1024 games", 0), 0U) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_TRUE(text.ends_with(" games\r\x1b[K")) << text;
 
     std::ostringstream hidden;
     {

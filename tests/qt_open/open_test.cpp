@@ -17,15 +17,15 @@ using velmo::qt::MainWindow;
 
 namespace {
 
-// Sends a drag of `mime` over the window and, when the window takes it, drops it; tells whether
-// the drag was taken.
-bool DragAndDrop(MainWindow& window, QMimeData& mime) {
-    const QPoint centre = window.rect().center();
+// Sends a drag of `mime` over a widget and, when it is taken, drops it; tells whether the drag
+// was taken.
+bool DragAndDrop(QWidget& target, QMimeData& mime) {
+    const QPoint centre = target.rect().center();
     QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &enter);
+    QCoreApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &drop);
+    QCoreApplication::sendEvent(&target, &drop);
     return drop.isAccepted();
 }
 
@@ -40,6 +40,7 @@ class OpenTest : public QObject {
 
 private slots:
     void aDroppedFileOpensItsFirstGame();
+    void aFileDroppedOnATextBoxOpensTooAndTextStillDropsThere();
     void aDropWithoutALocalFileIsRefused();
     void aDroppedFileThatGivesNoGameIsNamed();
 };
@@ -67,6 +68,35 @@ void OpenTest::aDroppedFileOpensItsFirstGame() {
     QCOMPARE(BoxText(window, "txtTournament"), QStringLiteral("Paris Open"));
     QCOMPARE(BoxText(window, "Text1"), QStringLiteral("3: 5-2"));
     QCOMPARE(BoxText(window, "strSequenza"), QStringLiteral("F5D6C3"));
+    QVERIFY(platform.messages.empty());
+}
+
+void OpenTest::aFileDroppedOnATextBoxOpensTooAndTextStillDropsThere() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("games.tsv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("moves\tresult\tevent\tblack\twhite\nF5D6\t\tClub\tAnn\tBob\n");
+    file.close();
+
+    velmo::test::FakePlatform platform;
+    MainWindow window(&platform);
+    QVERIFY(window.Load());
+    window.show();
+    auto* black = window.findChild<QLineEdit*>(QStringLiteral("txtBlack"));
+    // A file manager sends the path as text beside the address.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    mime.setText(path);
+    QVERIFY(DragAndDrop(*black, mime));
+    QCOMPARE(black->text(), QStringLiteral("Ann"));
+    QCOMPARE(BoxText(window, "Text1"), QStringLiteral("2: 3-3"));
+
+    // Plain text is no file: the box takes it as a box does.
+    QMimeData text;
+    text.setText(QStringLiteral("Carla"));
+    QVERIFY(DragAndDrop(*black, text));
+    QCOMPARE(BoxText(window, "Text1"), QStringLiteral("2: 3-3"));
     QVERIFY(platform.messages.empty());
 }
 

@@ -1,5 +1,7 @@
 // How often the search puts the game that was played first, or among the first few, on the 2024
-// tournament games copied with slips of each kind. Only sheets that show their slip count.
+// tournament games copied with slips of each kind. Only sheets that show their slip count. The
+// rates are printed per kind of slip; VELMO_QUALITY_SAMPLE=N runs N sheets a case instead, and
+// VELMO_QUALITY_VERBOSE=1 prints every sheet whose game was missed with what was found instead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,7 +42,7 @@ struct QualityCase {
     int sample;
 };
 
-// The targets are 95 %, 99 %, 95 %, 90 % and 70 %; the floors sit a little under what
+// The targets are 95 %, 99 %, 95 %, 90 % and 70 %; the floors sit a little under what
 // the search reaches on these samples (98 %, 100 %, 100 %, 96 % and 90 % of 400 sheets).
 const QualityCase kCases[] = {
     {"OneSlipWithResultFirst", 1, true, 1, 0.96, 400},
@@ -57,6 +59,7 @@ TEST_P(Quality, PlayedGameRanksHigh) {
     static const auto games =
         test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_GT(games.size(), 2000U);
+    // The first fifth of the same sheets under the sanitizers, which run the search far slower.
     int sample = kSanitized ? c.sample / 5 : c.sample;
     if (const char* s = std::getenv("VELMO_QUALITY_SAMPLE")) sample = std::atoi(s);
 

@@ -51,8 +51,7 @@ std::vector<Square> Squares(const std::string& moves) {
 }
 
 TEST(BitBoard, AgreesWithTheRulesAtEveryPositionOfEveryRealGame) {
-    const auto games =
-        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+    const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_EQ(games.size(), 2833U);
     for (const auto& game : games) {
         const std::vector<Square> moves = Squares(game.moves);

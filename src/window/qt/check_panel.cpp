@@ -1,8 +1,8 @@
 #include "window/qt/check_panel.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,8 +29,9 @@ QString DiagnosisText(const std::vector<repair::Finding>& findings) {
         problem = problem || finding.problem;
         lines << Text(finding.message);
     }
-    if (!problem)
+    if (!problem) {
         lines.prepend(QStringLiteral("Nothing to put right: the sheet replays to the end."));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -82,8 +83,6 @@ CheckPanel::CheckPanel(UndoableForm& sheet, GridWidget& ref, QWidget* parent)
     setObjectName(QStringLiteral("checkPanel"));
     setWindowTitle(QStringLiteral("Check sheet"));
     setModal(false);
-    // The panel's own font, not the main window's fixed Verdana layout.
-    setFont(QFont());
 
     auto* layout = new QVBoxLayout(this);
     auto* findingsTitle = new QLabel(QStringLiteral("What the replay finds"), this);

@@ -109,6 +109,7 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
     resize(ToPixels(kClientWidth), ToPixels(kClientHeight) + menuHeight);
     setAcceptDrops(true);
+    for (QLineEdit* edit : client->findChildren<QLineEdit*>()) edit->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
@@ -232,6 +233,27 @@ bool MainWindow::OpenFile(const QString& path) {
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedFile(drag->mimeData()).isEmpty()) break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (DroppedFile(drop->mimeData()).isEmpty()) break;
+            dropEvent(drop);
+            return true;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {

@@ -53,6 +53,8 @@ protected:
     // A local file dragged over the window may be dropped; the first one dropped is opened.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A text box would take a dropped file as text (its path); the window opens it instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();
