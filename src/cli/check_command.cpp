@@ -45,6 +45,13 @@ private:
     }
 
     void Problem(const records::ReadProblem& problem) {
+        // A note (a name list missing beside a games file, say) loses no game: it is told with
+        // the messages and leaves the count of sound games alone.
+        if (!problem.refused) {
+            context_.err << "note: ";
+            PrintReadProblem(context_.err, file_, problem);
+            return;
+        }
         ++games;
         ++unsound;
         if (json_) {

@@ -56,9 +56,15 @@ bool WriteWthorFile(const ConvertOptions& options, const std::vector<records::Ga
 bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
                  CommandContext& context) {
     std::error_code error;
+    if (std::filesystem::exists(options.output, error) &&
+        !std::filesystem::is_directory(options.output, error)) {
+        context.err << "velmo-cli: " << options.output << ": a file, not a folder to write into\n";
+        return false;
+    }
     std::filesystem::create_directories(options.output, error);
     if (error) {
-        context.err << "velmo-cli: " << options.output << ": " << error.message() << '\n';
+        context.err << "velmo-cli: " << options.output
+                    << ": cannot make the folder: " << error.message() << '\n';
         return false;
     }
     std::set<std::string> used;

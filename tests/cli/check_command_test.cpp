@@ -33,6 +33,31 @@ TEST_F(CliTest, CheckRealFilesAllSound) {
     EXPECT_EQ(both.status, 0);
 }
 
+// A games file copied without its name lists: the games are all there, so they stay sound and the
+// missing lists are told as notes.
+TEST_F(CliTest, CheckAGamesFileWithoutItsNameListsCountsNotesApart) {
+    const std::string copy = Path("WTH_2025.wtb");
+    std::filesystem::copy_file(kWthor2025, copy);
+    for (const bool json : {false, true}) {
+        const Outcome run = Check({copy}, json);
+        EXPECT_EQ(run.status, 0) << json;
+        const std::vector<std::string> messages = Lines(run.err);
+        ASSERT_GE(messages.size(), 2U) << run.err;
+        for (std::size_t i = 0; i + (json ? 1 : 0) < messages.size(); ++i) {
+            EXPECT_EQ(messages[i].rfind("note: ", 0), 0U) << messages[i];
+        }
+        EXPECT_NE(run.err.find("WTHOR.JOU"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("WTHOR.TRN"), std::string::npos) << run.err;
+        const std::string summary = "2010 games in 1 file: 2010 sound, 0 not sound\n";
+        if (json) {
+            EXPECT_EQ(messages.back() + "\n", summary);
+            EXPECT_EQ(Lines(run.out).size(), 2010U);
+        } else {
+            EXPECT_EQ(run.out, summary);
+        }
+    }
+}
+
 // The broken files of the test data, as the README shows them.
 TEST_F(CliTest, CheckTheBrokenFilesOfTheTestData) {
     const std::string games = VELMO_TEST_DATA_DIR "/broken-games.tsv";

@@ -149,6 +149,21 @@ TEST_F(CliTest, ConvertWritesNothingWhenAnInputCannotBeRead) {
               1);
 }
 
+TEST_F(CliTest, ConvertSaysWhyAnOutputCannotBeWritten) {
+    const std::string inMissingFolder = Path("no folder/games.ggf");
+    const Outcome list = Convert(records::Format::Ggf, inMissingFolder, {kGames2024});
+    EXPECT_EQ(list.status, 2);
+    EXPECT_EQ(list.err.rfind("velmo-cli: " + inMissingFolder + ": ", 0), 0U) << list.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "no folder"));
+
+    // A file where the folder of sheets should be.
+    const std::string file = Write("taken", "a file\n");
+    const Outcome sheets = Convert(records::Format::Isaac, file, {kGames2024});
+    EXPECT_EQ(sheets.status, 2);
+    EXPECT_EQ(sheets.err, "velmo-cli: " + file + ": a file, not a folder to write into\n");
+    EXPECT_EQ(Read(file), "a file\n");
+}
+
 TEST_F(CliTest, ConvertNeedsAnOutputForWthorTextAndIsaac) {
     for (records::Format format :
          {records::Format::Wthor, records::Format::Text, records::Format::Isaac}) {
