@@ -1,8 +1,8 @@
 #include "window/qt/check_panel.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
