@@ -1,6 +1,5 @@
 #include "files/save_as.h"
 
-#include "controls/cell_grid.h"
 #include "files/safe_write.h"
 #include "files/save_formats.h"
 #include "rules/game_state.h"
@@ -20,9 +19,9 @@ SaveOutcome SaveTextFile(const GameState& game, const std::string& fileName) {
     return Write(fileName, {TextFileBytes(game), false});
 }
 
-SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const CellGrid& sheet,
+SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const std::array<std::string, 64>& cells,
                           const std::string& fileName) {
-    return Write(fileName, IsaacFileBytes(heading, sheet));
+    return Write(fileName, IsaacFileBytes(heading, cells));
 }
 
 std::string SaveFailureMessage(const std::string& fileName, const std::string& reason) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace velmo {
 
-class CellGrid;
 struct GameState;
 struct IsaacHeading;
 
@@ -16,7 +16,7 @@ struct SaveOutcome {
 
 // The two writers of Save as, each writing its whole file safely to `fileName`.
 SaveOutcome SaveTextFile(const GameState& game, const std::string& fileName);
-SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const CellGrid& sheet,
+SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const std::array<std::string, 64>& cells,
                           const std::string& fileName);
 
 // What the user is told when a file could not be written.

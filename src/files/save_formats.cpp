@@ -1,6 +1,5 @@
 #include "files/save_formats.h"
 
-#include "controls/cell_grid.h"
 #include "rules/game_state.h"
 #include "rules/square.h"
 #include "text/control_characters.h"
@@ -81,12 +80,6 @@ std::string TextFileBytes(const GameState& game) {
         if (square.IsSquare()) square.AppendName(bytes);
     }
     return bytes + kLineEnd;
-}
-
-CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& sheet) {
-    std::array<std::string, 64> cells;
-    for (int i = 0; i < 64; ++i) cells[static_cast<std::size_t>(i)] = sheet.TextArray(i);
-    return IsaacFileBytes(heading, cells);
 }
 
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells) {

@@ -7,7 +7,6 @@
 
 namespace velmo {
 
-class CellGrid;
 struct GameState;
 
 // The two file types of Save as, in the order the filter lists them.
@@ -27,11 +26,8 @@ struct IsaacHeading {
 };
 
 // The "Isaac" file: the three heading lines, each run of control characters in them written as
-// one blank, then the framed diagram of the sheet's current cell texts, each in its
+// one blank, then the framed diagram of the 64 cell texts by cell index, each in its
 // two-character field where it fits, the centre squares always showing the starting discs.
-CodePageText IsaacFileBytes(const IsaacHeading& heading, const CellGrid& sheet);
-
-// The same diagram from the 64 cell texts by cell index, for a sheet held outside the window.
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells);
 
 }  // namespace velmo

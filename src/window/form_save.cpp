@@ -16,11 +16,14 @@ void Form::mnuSalvaCome_Click() {
         case kTextFilterIndex:
             outcome = SaveTextFile(game_, answer.fileName);
             break;
-        case kIsaacFilterIndex:
+        case kIsaacFilterIndex: {
+            std::array<std::string, 64> cells;
+            for (int i = 0; i < 64; ++i) cells[static_cast<std::size_t>(i)] = ref_.TextArray(i);
             outcome = SaveIsaacFile(
                 {boxes_.txtTournament->Text(), boxes_.txtBlack->Text(), boxes_.txtWhite->Text()},
-                ref_, answer.fileName);
+                cells, answer.fileName);
             break;
+        }
         default:
             return;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "file_helpers.h"
+#include "sheets.h"
 #include "files/save_formats.h"
 #include "save_fixture.h"
 #include "text/number_text.h"
@@ -59,7 +60,7 @@ IsaacHeading Heading(Form& form) {
 
 TEST_F(Formats, TheEmptySheet) {
     EXPECT_EQ(TextFileBytes(form.Game()), "\r\n");
-    const CodePageText isaac = IsaacFileBytes(Heading(form), form.Ref());
+    const CodePageText isaac = IsaacFileBytes(Heading(form), ReadSheet(form.Ref()));
     EXPECT_EQ(isaac.bytes, Fixture("empty-isaac.txt"));
     EXPECT_EQ(isaac.bytes, Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
                                  {kEmptyRow, kEmptyRow, kEmptyRow, kRow4, kRow5, kEmptyRow,
@@ -68,7 +69,7 @@ TEST_F(Formats, TheEmptySheet) {
 }
 
 TEST_F(Formats, TheFrameIsMadeOfSingleBytes) {
-    const std::string bytes = IsaacFileBytes(Heading(form), form.Ref()).bytes;
+    const std::string bytes = IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes;
     const std::string top =
         "\xDA\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC2"
         "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC2\xC4"
@@ -88,7 +89,7 @@ TEST_F(Formats, ARealGame) {
     SetBoxes(game.event, game.black, game.white);
     Verify(SheetFromMoves(game.moves));
     EXPECT_EQ(TextFileBytes(form.Game()), Fixture("game-text.txt"));
-    EXPECT_EQ(IsaacFileBytes(Heading(form), form.Ref()).bytes, Fixture("game-isaac.txt"));
+    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes, Fixture("game-isaac.txt"));
 }
 
 // Every move 1 to 60 that the sheet numbers, in order, after the first game's verification.
@@ -146,7 +147,7 @@ TEST_F(Formats, ARenumberedCellKeepsItsTwoCharacterField) {
     WriteSheet(form.Ref(),
                SheetFromRows({"_13 .. 05 _7 5_", "", "", "", "", "", "", ".. .. .. -1"}));
     EXPECT_EQ(
-        IsaacFileBytes(Heading(form), form.Ref()).bytes,
+        IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
         Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
               {Row("| 13 |    | 05 |  7 | 5  |    |    |    | "), kEmptyRow, kEmptyRow, kRow4,
                kRow5, kEmptyRow, kEmptyRow, Row("|    |    |    | -1 |    |    |    |    | ")}));
@@ -161,7 +162,7 @@ TEST_F(Formats, ARenumberedGameGivesTheSameDiagramAsTheTypedOne) {
         if (NumberValue(cell) >= 10) cell = SignedNumberText(NumberValue(cell));
     }
     WriteSheet(form.Ref(), sheet);
-    EXPECT_EQ(IsaacFileBytes(Heading(form), form.Ref()).bytes, Fixture("game-isaac.txt"));
+    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes, Fixture("game-isaac.txt"));
 }
 
 TEST_F(Formats, ATextOfThreeDigitsOrMoreIsWrittenAsItStands) {
@@ -169,7 +170,7 @@ TEST_F(Formats, ATextOfThreeDigitsOrMoreIsWrittenAsItStands) {
     form.Ref().SetTextArray(0, " 100");
     form.Ref().SetTextArray(1, "-10");
     form.Ref().SetTextArray(2, "1234");
-    EXPECT_EQ(IsaacFileBytes(Heading(form), form.Ref()).bytes,
+    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
               Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
                     {Row("|  100 | -10 | 1234 |    |    |    |    |    | "), kEmptyRow, kEmptyRow,
                      kRow4, kRow5, kEmptyRow, kEmptyRow, kEmptyRow}));
@@ -177,17 +178,17 @@ TEST_F(Formats, ATextOfThreeDigitsOrMoreIsWrittenAsItStands) {
 
 TEST_F(Formats, HeadingLinesNeverBreak) {
     SetBoxes("Round\n1", "Carl\r\nDe", "\tAnna\x7F\u0085Berg\r\n");
-    const std::string bytes = IsaacFileBytes(Heading(form), form.Ref()).bytes;
+    const std::string bytes = IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes;
     EXPECT_EQ(bytes, Isaac({"Round 1", "Carl De", " Anna Berg "},
                            {kEmptyRow, kEmptyRow, kEmptyRow, kRow4, kRow5, kEmptyRow, kEmptyRow,
                             kEmptyRow}));
-    EXPECT_FALSE(IsaacFileBytes(Heading(form), form.Ref()).replaced);
+    EXPECT_FALSE(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).replaced);
 }
 
 TEST_F(Formats, CentreSquaresShowTheStartingDiscsWhateverTheyHold) {
     WriteSheet(form.Ref(), SheetFromRows({"", "", "", ".. .. 03 05 12", ".. .. .. _7 60 01"}));
     EXPECT_EQ(
-        IsaacFileBytes(Heading(form), form.Ref()).bytes,
+        IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
         Isaac(
             {kTournamentInitial, kBlackInitial, kWhiteInitial},
             {kEmptyRow, kEmptyRow, kEmptyRow, Row("|    |    | 03 |  O |  X |    |    |    | "),
@@ -199,7 +200,7 @@ TEST_F(Formats, EditsAfterTheLastVerificationShowInTheDiagramOnly) {
     form.Ref().SetTextArray(18, "  ");  // C3 cleared
     form.Ref().SetTextArray(19, "04");  // D3 typed
     EXPECT_EQ(TextFileBytes(form.Game()), "F5D6C3\r\n");
-    EXPECT_EQ(IsaacFileBytes(Heading(form), form.Ref()).bytes,
+    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
               Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
                     {kEmptyRow, kEmptyRow, Row("|    |    |    | 04 |    |    |    |    | "), kRow4,
                      Row("|    |    |    |  X |  O | 01 |    |    | "),
@@ -208,7 +209,7 @@ TEST_F(Formats, EditsAfterTheLastVerificationShowInTheDiagramOnly) {
 
 TEST_F(Formats, AccentedNamesAreSingleBytesOfTheCodePage) {
     SetBoxes("Coupe d'\u00e9t\u00e9", "J\u00fcrgen M\u00fcller", "Hans Gro\u00df");
-    const CodePageText isaac = IsaacFileBytes(Heading(form), form.Ref());
+    const CodePageText isaac = IsaacFileBytes(Heading(form), ReadSheet(form.Ref()));
     EXPECT_EQ(isaac.bytes.substr(0, 39),
               "Coupe d'\xE9t\xE9\r\nJ\xFCrgen M\xFCller\r\nHans Gro\xDF\r\n");
     EXPECT_EQ(isaac.bytes.substr(39), Fixture("empty-isaac.txt").substr(3 * 2 + 35 + 12 + 12));
@@ -218,7 +219,7 @@ TEST_F(Formats, AccentedNamesAreSingleBytesOfTheCodePage) {
 TEST_F(Formats, ACharacterOutsideTheCodePageIsWrittenAsAQuestionMark) {
     SetBoxes("Cup \u2603", "\u014cno", "Kim");
     form.Ref().SetTextArray(0, "\u2460 ");  // no keyboard puts it there, but a cell is text
-    const CodePageText isaac = IsaacFileBytes(Heading(form), form.Ref());
+    const CodePageText isaac = IsaacFileBytes(Heading(form), ReadSheet(form.Ref()));
     EXPECT_EQ(isaac.bytes.substr(0, 17), "Cup ?\r\n?no\r\nKim\r\n");
     EXPECT_NE(isaac.bytes.find("\xB3 ?  \xB3"), std::string::npos);
     EXPECT_TRUE(isaac.replaced);
