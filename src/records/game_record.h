@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,44 @@
 #include "rules/square.h"
 
 namespace velmo::records {
+
+// An optional value kept on the heap: a record that holds none costs one pointer, not the value's
+// whole size (64 cell texts are 2 KB, and a converter may hold a million move-list records).
+template <class T>
+class OptionalBox {
+public:
+    OptionalBox() = default;
+    // Implicit, as std::optional converts from its value.
+    OptionalBox(const T& value) : value_(std::make_unique<T>(value)) {}
+    OptionalBox(T&& value) : value_(std::make_unique<T>(std::move(value))) {}
+    OptionalBox(const OptionalBox& other) : value_(other ? std::make_unique<T>(*other) : nullptr) {}
+    OptionalBox(OptionalBox&&) noexcept = default;
+    OptionalBox& operator=(const OptionalBox& other) {
+        if (this != &other) value_ = other ? std::make_unique<T>(*other) : nullptr;
+        return *this;
+    }
+    OptionalBox& operator=(OptionalBox&&) noexcept = default;
+    ~OptionalBox() = default;
+
+    T& emplace() {
+        value_ = std::make_unique<T>();
+        return *value_;
+    }
+    bool has_value() const { return value_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return value_.get(); }
+    const T* operator->() const { return value_.get(); }
+
+    friend bool operator==(const OptionalBox& a, const OptionalBox& b) {
+        return a.has_value() == b.has_value() && (!a || *a == *b);
+    }
+    friend bool operator==(const OptionalBox& a, const T& b) { return a && *a == b; }
+
+private:
+    std::unique_ptr<T> value_;
+};
 
 // One game as a file holds it. Readers check the syntax and the pass marks only: a game whose
 // moves break the rules is still handed over, so that a checker can say where it breaks.
@@ -20,7 +59,7 @@ struct GameRecord {
     // UTF-8.
     std::string event, black, white, date;
     // A sheet's cell texts (Isaac and Text files), by cell index, as they stand.
-    std::optional<std::array<std::string, 64>> cells;
+    OptionalBox<std::array<std::string, 64>> cells;
     // WTHOR's theoretical score for Black and the number of empty squares from which it was
     // worked out (the file's depth); -1 when the input has none.
     int theoreticalBlack = -1;
