@@ -42,6 +42,9 @@ struct QualityCase {
     int sample;
 };
 
+// CTest lists the case by its name rather than its bytes.
+void PrintTo(const QualityCase& c, std::ostream* out) { *out << c.name; }
+
 // The targets are 95 %, 99 %, 95 %, 90 % and 70 %; the floors sit a little under what
 // the search reaches on these samples (98 %, 100 %, 100 %, 96 % and 90 % of 400 sheets).
 const QualityCase kCases[] = {
