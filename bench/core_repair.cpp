@@ -50,6 +50,18 @@ const std::vector<BrokenSheet>& Sheets(int slips) {
     return out;
 }
 
+// The median, the 95th percentile and the slowest of the timed runs, as counters.
+void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1,
+                           static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = ms.back();
+}
+
 // Runs `run` once per iteration on the next sheet and reports the sheets' percentiles.
 template <typename Run>
 void Timed(benchmark::State& state, const std::vector<BrokenSheet>& sheets, Run run) {
@@ -63,14 +75,7 @@ void Timed(benchmark::State& state, const std::vector<BrokenSheet>& sheets, Run 
                 .count());
         next = (next + 1) % sheets.size();
     }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1,
-                           static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
-    };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = ms.back();
+    ReportPercentiles(state, ms);
 }
 
 // Arguments: the number of slips, and 1 to give the search the paper's result.
@@ -150,14 +155,7 @@ void BM_CommandLine(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        return ms[std::min(ms.size() - 1,
-                           static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
-    };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = ms.back();
+    ReportPercentiles(state, ms);
 }
 BENCHMARK(BM_CommandLine)
     ->Arg(1)

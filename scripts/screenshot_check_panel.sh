@@ -10,13 +10,7 @@ program="$(realpath "${1:-build/velmo}")"
 out="$PWD/docs/check-panel.png"
 mkdir -p docs
 
-if [ -z "${VELMO_SCREENSHOT_INNER:-}" ]; then
-    runtime="$(mktemp -d)"
-    chmod 700 "$runtime"
-    trap 'rm -rf "$runtime"' EXIT
-    XDG_RUNTIME_DIR="$runtime" VELMO_SCREENSHOT_INNER=1 \
-        exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$self" "$program"
-fi
+source scripts/screenshot_setup.sh
 
 # The first game of the test data, moves 30 and 31 swapped, and its result.
 read -r moves result < <(python3 - <<'PY'
@@ -29,20 +23,6 @@ pairs[29], pairs[30] = pairs[30], pairs[29]
 print("".join(pairs), game["result"])
 PY
 )
-
-wait_window() {
-    local found=""
-    for _ in $(seq 200); do
-        found="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
-        [ -n "$found" ] && break
-        sleep 0.05
-    done
-    if [ -z "$found" ]; then
-        echo "screenshot: the window '$1' did not appear" >&2
-        exit 1
-    fi
-    echo "$found"
-}
 
 "$program" &
 pid=$!
