@@ -33,6 +33,16 @@ QString BoxText(MainWindow& window, const char* name) {
     return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
 }
 
+// A move list of the given rows, under its header, in a file of the folder; empty on failure.
+QString WriteGames(const QTemporaryDir& folder, const char* rows) {
+    const QString path = folder.filePath(QStringLiteral("games.tsv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write("moves\tresult\tevent\tblack\twhite\n");
+    file.write(rows);
+    return path;
+}
+
 }  // namespace
 
 class OpenTest : public QObject {
@@ -47,11 +57,8 @@ private slots:
 
 void OpenTest::aDroppedFileOpensItsFirstGame() {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("games.tsv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("moves\tresult\tevent\tblack\twhite\nF5D6C3\t\tParis Open\tAnn Lee\tBob Roy\n");
-    file.close();
+    const QString path = WriteGames(folder, "F5D6C3\t\tParis Open\tAnn Lee\tBob Roy\n");
+    QVERIFY(!path.isEmpty());
 
     velmo::test::FakePlatform platform;
     MainWindow window(&platform);
@@ -73,11 +80,8 @@ void OpenTest::aDroppedFileOpensItsFirstGame() {
 
 void OpenTest::aFileDroppedOnATextBoxOpensTooAndTextStillDropsThere() {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("games.tsv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("moves\tresult\tevent\tblack\twhite\nF5D6\t\tClub\tAnn\tBob\n");
-    file.close();
+    const QString path = WriteGames(folder, "F5D6\t\tClub\tAnn\tBob\n");
+    QVERIFY(!path.isEmpty());
 
     velmo::test::FakePlatform platform;
     MainWindow window(&platform);
