@@ -60,15 +60,7 @@ float Coordinate(std::uint8_t high, std::uint8_t low) {
     return static_cast<float>((high << 8 | low) % 20480) / 4.0f - 500.0f;
 }
 
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint8_t Next() {
-        if (size == 0) return 0;
-        --size;
-        return *data++;
-    }
-};
+using fuzz::Input;
 
 void Check(Form& form, test::FakePlatform& platform, std::size_t& messagesSeen) {
     for (int i = 0; i < 64; ++i) {

@@ -23,15 +23,7 @@ constexpr std::int16_t kKeys[] = {48, 49,  50,  51, 52, 53, 54,  55, 56, 57, 96,
 constexpr int kMaxEvents = 400;
 constexpr const char* kMoveTexts[] = {"F5D6C3D3C4", "f5d6", "F5PAD6", "D3C5", "A1", "F5D0", ""};
 
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint8_t Next() {
-        if (size == 0) return 0;
-        --size;
-        return *data++;
-    }
-};
+using fuzz::Input;
 
 using Texts = test::SheetTexts;
 

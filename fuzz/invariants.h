@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "controls/cell_grid.h"
@@ -7,6 +9,18 @@
 #include "rules/game_state.h"
 
 namespace velmo::fuzz {
+
+// The fuzzer's bytes read one at a time, zero once they run out, so a short input still drives
+// whole events.
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::uint8_t Next() {
+        if (size == 0) return 0;
+        --size;
+        return *data++;
+    }
+};
 
 // Stops the run with a message when an invariant does not hold.
 void Require(bool holds, const std::string& what);
