@@ -1,5 +1,7 @@
 # cmake -DVELMO_LAYERS_FILE=... -P CheckLayerIncludes.cmake: fails when a file of a layer includes
-# "other/..." from a layer it does not stand on. Run by the layer_includes test.
+# "other/.../name.h" from a folder it does not stand on. The whole folder of the include counts, so
+# "window/qt/..." from window/ is caught although both start with window/. Run by the
+# layer_includes test.
 cmake_minimum_required(VERSION 3.25)
 include(${VELMO_LAYERS_FILE})
 set(wrong 0)
@@ -8,7 +10,7 @@ foreach(folder ${VELMO_LAYER_FOLDERS})
     foreach(path ${files})
         file(STRINGS ${path} lines REGEX "^#include \"[a-z_]+/")
         foreach(line ${lines})
-            string(REGEX MATCH "^#include \"([a-z_]+)/" _ "${line}")
+            string(REGEX MATCH "^#include \"([a-z_/]+)/[^/\"]+\"" _ "${line}")
             if(NOT CMAKE_MATCH_1 IN_LIST VELMO_ALLOWED_${folder})
                 message(NOTICE "${path}: ${line}: its layer does not depend on ${CMAKE_MATCH_1}/")
                 math(EXPR wrong "${wrong} + 1")

@@ -26,6 +26,13 @@ macro(velmo_layer_remember name)
     set_property(GLOBAL PROPERTY VELMO_LAYER_DEPENDS_${name} ${arg_DEPENDS})
 endmacro()
 
+# A library outside the core that still keeps to the arrows (the Qt widgets): only its includes
+# are checked, against what it DEPENDS on.
+function(velmo_layer_folder name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
+    velmo_layer_remember(${name})
+endfunction()
+
 # The layers `name` stands on, directly or through others, in `out`.
 function(velmo_layer_closure name out)
     set(found)
@@ -65,4 +72,13 @@ function(velmo_layer_includes_test)
     add_test(NAME layer_includes
         COMMAND ${CMAKE_COMMAND} -DVELMO_LAYERS_FILE=${dataFile}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake)
+
+    # The check itself, on a tree made to break it: window/ including window/qt/.
+    set(fixture ${PROJECT_SOURCE_DIR}/tests/data/layer_includes)
+    add_test(NAME layer_includes_sees_subfolders
+        COMMAND ${CMAKE_COMMAND} -DVELMO_LAYERS_FILE=${fixture}/layers.cmake
+            -DVELMO_FIXTURE=${fixture} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake)
+    set_tests_properties(layer_includes_sees_subfolders PROPERTIES
+        PASS_REGULAR_EXPRESSION "wrong.h: #include \"window/qt/widget.h\": its layer does not depend on window/qt/"
+        FAIL_REGULAR_EXPRESSION "right.h")
 endfunction()

@@ -1,0 +1,3 @@
+#pragma once
+#include "rules/board.h"
+#include "window/qt/widget.h"
