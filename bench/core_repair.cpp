@@ -102,7 +102,7 @@ BENCHMARK(BM_Suggest)
 void BM_ReplayFloor(benchmark::State& state) {
     const auto& sheets = Sheets(static_cast<int>(state.range(0)));
     Timed(state, sheets, [](const SheetNumbers& sheet, DiscCount) {
-        benchmark::DoNotOptimize(ReplaySheet(sheet).lastValidMove);
+        benchmark::DoNotOptimize(ReplaySheet(sheet).movesPlayed);
     });
 }
 BENCHMARK(BM_ReplayFloor)

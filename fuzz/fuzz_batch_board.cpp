@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Replay slow = ReplayMoves(moves);
     const Replay fast = ReplayMovesBatch(moves);
-    Require(fast.moves == slow.moves && fast.cells == slow.cells, "replayed move tables differ");
-    Require(fast.lastValidMove == slow.lastValidMove && fast.stop == slow.stop &&
+    Require(fast.moves == slow.moves && fast.cellCount == slow.cellCount, "replayed move tables differ");
+    Require(fast.movesPlayed == slow.movesPlayed && fast.stop == slow.stop &&
                 fast.stopNumber == slow.stopNumber && fast.sideToMove == slow.sideToMove,
             "replays stop differently");
     Require(fast.passedBefore == slow.passedBefore, "replays pass differently");

@@ -33,7 +33,7 @@ std::string_view NextLine(std::string_view& input) {
 
 std::string Moves(const Replay& replay) {
     std::string text;
-    for (int n = 1; n <= replay.lastValidMove; ++n)
+    for (int n = 1; n <= replay.movesPlayed; ++n)
         replay.moves[static_cast<std::size_t>(n)].AppendName(text);
     return text;
 }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "a suggested sheet replays completely");
         const Replay replay = ReplaySheet(s.sheet);
         fuzz::Require(Moves(replay) == s.moves, "the suggested moves are the replay's");
-        fuzz::Require(s.summary == std::to_string(replay.lastValidMove) + ": " +
+        fuzz::Require(s.summary == std::to_string(replay.movesPlayed) + ": " +
                                        std::to_string(replay.discs.black) + "-" +
                                        std::to_string(replay.discs.white),
                       "the suggested summary is the replay's");

@@ -35,9 +35,9 @@ void CheckAccepted(const ReadResult& read) {
         const Replay replay = ReplayMoves(game.moves);
         const std::size_t replayed = game.moves.size() < kMaxMove ? game.moves.size() : kMaxMove;
         Require(
-            replay.lastValidMove >= 0 && static_cast<std::size_t>(replay.lastValidMove) <= replayed,
+            replay.movesPlayed >= 0 && static_cast<std::size_t>(replay.movesPlayed) <= replayed,
             "the replay plays at most the moves given");
-        Require(replay.discs.black + replay.discs.white == 4 + replay.lastValidMove,
+        Require(replay.discs.black + replay.discs.white == 4 + replay.movesPlayed,
                 "every move the replay plays adds one disc");
     }
 }
@@ -56,7 +56,7 @@ void CheckSameGames(const ReadResult& first, const ReadResult& again,
         Require(a.result == b.result, "a game reads back with its result");
         const Replay ra = ReplayMoves(a.moves);
         const Replay rb = ReplayMoves(b.moves);
-        Require(ra.board == rb.board && ra.lastValidMove == rb.lastValidMove,
+        Require(ra.board == rb.board && ra.movesPlayed == rb.movesPlayed,
                 "a game read back replays as it did");
     }
 }

@@ -85,7 +85,7 @@ std::string ScoreText(DiscCount score) {
     return std::to_string(score.black) + "-" + std::to_string(score.white);
 }
 
-std::string GameCheck::Summary() const { return SummaryText(replay.lastValidMove, replay.discs); }
+std::string GameCheck::Summary() const { return SummaryText(replay.movesPlayed, replay.discs); }
 
 std::string GameCheck::Moves() const { return MoveString(replay); }
 

@@ -409,7 +409,7 @@ void WriteGgfGame(const GameRecord& game, std::ostream& out) {
     Side side = Side::Black;
     for (std::size_t k = 0; k < game.moves.size(); ++k) {
         const int n = static_cast<int>(k) + 1;
-        if (n <= replay.lastValidMove && replay.PassedBefore(n)) {
+        if (n <= replay.movesPlayed && replay.PassedBefore(n)) {
             text += side == Side::Black ? "B[PA]" : "W[PA]";
             side = Opponent(side);
         }

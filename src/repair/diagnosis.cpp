@@ -29,15 +29,15 @@ Finding IllegalFinding(const Replay& r) {
                 SquareList(LegalMoves(r.board, other));
     } else {
         text +=
-            "the game is over after move " + Number(r.lastValidMove) + "; neither side can move";
+            "the game is over after move " + Number(r.movesPlayed) + "; neither side can move";
     }
     return {Finding::Kind::Illegal, r.stopNumber, {square}, std::move(text)};
 }
 
 Finding UnfinishedFinding(const Replay& r) {
-    if (r.lastValidMove == 0) return {Finding::Kind::Unfinished, 1, {}, "The sheet holds no moves"};
+    if (r.movesPlayed == 0) return {Finding::Kind::Unfinished, 1, {}, "The sheet holds no moves"};
     std::string text =
-        "The numbers end at " + Number(r.lastValidMove) + " and the game is not over: ";
+        "The numbers end at " + Number(r.movesPlayed) + " and the game is not over: ";
     const Side side = r.sideToMove;
     if (HasLegalMove(r.board, side)) {
         text +=
@@ -46,15 +46,15 @@ Finding UnfinishedFinding(const Replay& r) {
         text += std::string(SideName(side)) + " has no move; " + SideName(Opponent(side)) +
                 " could play " + SquareList(LegalMoves(r.board, Opponent(side)));
     }
-    return {Finding::Kind::Unfinished, r.lastValidMove + 1, {}, std::move(text)};
+    return {Finding::Kind::Unfinished, r.movesPlayed + 1, {}, std::move(text)};
 }
 
 Finding ResultFinding(const Replay& r, bool complete, DiscCount paper) {
     const DiscCount final = ScoreWithEmpties(r.discs);
     const int empties = 64 - r.discs.black - r.discs.white;
-    Finding f{Finding::Kind::Result, r.lastValidMove, {}, {}};
+    Finding f{Finding::Kind::Result, r.movesPlayed, {}, {}};
     if (!complete) {
-        f.message = "The replay stops after move " + Number(r.lastValidMove) + " at " +
+        f.message = "The replay stops after move " + Number(r.movesPlayed) + " at " +
                     ResultText(r.discs) + ", short of the paper's result " + ResultText(paper);
         return f;
     }
@@ -122,7 +122,7 @@ std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCou
 
     // Who passed: the side to move before a pass plays again after the other side's move.
     Side side = Side::Black;
-    for (int n = 1; n <= r.lastValidMove; ++n) {
+    for (int n = 1; n <= r.movesPlayed; ++n) {
         if (r.PassedBefore(n)) {
             Finding f{Finding::Kind::Pass,
                       n,
@@ -135,7 +135,7 @@ std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCou
         }
     }
 
-    const bool noneAbove = highest <= r.lastValidMove;
+    const bool noneAbove = highest <= r.movesPlayed;
     if (r.stop == StopReason::Gap && noneAbove && !r.gameOver)
         findings.push_back(UnfinishedFinding(r));
 

@@ -14,24 +14,24 @@ std::string SquareList(const std::vector<Square>& squares, const char* last) {
 
 std::string MovesText(const Replay& replay) {
     std::string text;
-    text.reserve(2 * static_cast<std::size_t>(replay.lastValidMove));
-    for (int n = 1; n <= replay.lastValidMove; ++n) {
+    text.reserve(2 * static_cast<std::size_t>(replay.movesPlayed));
+    for (int n = 1; n <= replay.movesPlayed; ++n) {
         replay.moves[static_cast<std::size_t>(n)].AppendName(text);
     }
     return text;
 }
 
 std::string SummaryOf(const Replay& replay) {
-    return std::to_string(replay.lastValidMove) + ": " + std::to_string(replay.discs.black) + "-" +
+    return std::to_string(replay.movesPlayed) + ": " + std::to_string(replay.discs.black) + "-" +
            std::to_string(replay.discs.white);
 }
 
 bool ReplaysCompletely(const Replay& replay, const SheetNumbers& numbers) {
     if (replay.stop == StopReason::Illegal) return false;
     for (const std::int64_t v : numbers) {
-        if (v > replay.lastValidMove) return false;
+        if (v > replay.movesPlayed) return false;
     }
-    return replay.lastValidMove == kMaxMove || replay.gameOver;
+    return replay.movesPlayed == kMaxMove || replay.gameOver;
 }
 
 }  // namespace velmo::repair

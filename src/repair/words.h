@@ -13,7 +13,7 @@ namespace velmo::repair {
 // "C4", "C4 or E6", "C4, E6 or F7"; `last` joins the last two.
 std::string SquareList(const std::vector<Square>& squares, const char* last = "or");
 
-// The move string of moves 1 to lastValidMove.
+// The move string of the moves played.
 std::string MovesText(const Replay& replay);
 
 // "moves: black-white", as the window's summary reads.

@@ -13,7 +13,7 @@ Replay ReplayMovesBatch(std::span<const Square> moves) {
     for (; n <= last; ++n) {
         const Square square = moves[static_cast<std::size_t>(n - 1)];
         r.moves[static_cast<std::size_t>(n)] = square;
-        r.cells[static_cast<std::size_t>(n)] = 1;
+        r.cellCount[static_cast<std::size_t>(n)] = 1;
         if (!square.IsSquare()) {
             r.stop = StopReason::Gap;
             break;
@@ -31,9 +31,9 @@ Replay ReplayMovesBatch(std::span<const Square> moves) {
     // The move table holds every move given, also past the stop, as ReplayMoves keeps it.
     for (int m = n + 1; m <= last; ++m) {
         r.moves[static_cast<std::size_t>(m)] = moves[static_cast<std::size_t>(m - 1)];
-        r.cells[static_cast<std::size_t>(m)] = 1;
+        r.cellCount[static_cast<std::size_t>(m)] = 1;
     }
-    r.lastValidMove = n - 1;
+    r.movesPlayed = n - 1;
     r.stopNumber = r.stop == StopReason::None ? 0 : n;
     r.sideToMove = side;
     r.board = board.ToBoard();

@@ -28,7 +28,7 @@ void Run(Replay& r, int last) {
         r.passedBefore |= std::uint64_t{1} << n;
     }
     if (n > last && last < kMaxMove) r.stop = StopReason::Gap;
-    r.lastValidMove = n - 1;
+    r.movesPlayed = n - 1;
     r.stopNumber = r.stop == StopReason::None ? 0 : n;
     r.sideToMove = side;
     r.discs = CountDiscs(r.board);
@@ -45,7 +45,7 @@ Replay ReplaySheet(const SheetNumbers& numbers) {
         const std::int64_t v = numbers[static_cast<std::size_t>(cell)];
         if (v <= 0 || v > kListedNumbers) continue;
         if (v <= kMaxMove) r.moves[static_cast<std::size_t>(v)] = Square::OfCell(cell);
-        if (r.cells[static_cast<std::size_t>(v)] < 255) ++r.cells[static_cast<std::size_t>(v)];
+        if (r.cellCount[static_cast<std::size_t>(v)] < 255) ++r.cellCount[static_cast<std::size_t>(v)];
     }
     Run(r, kMaxMove);
     return r;
@@ -56,11 +56,11 @@ Replay ReplayMoves(std::span<const Square> moves) {
     const int last = moves.size() < kMaxMove ? static_cast<int>(moves.size()) : kMaxMove;
     for (int n = 1; n <= last; ++n) {
         r.moves[static_cast<std::size_t>(n)] = moves[static_cast<std::size_t>(n - 1)];
-        r.cells[static_cast<std::size_t>(n)] = 1;
+        r.cellCount[static_cast<std::size_t>(n)] = 1;
     }
     Run(r, last);
     // A game given as its moves ends where its moves end: that is no gap.
-    if (r.stop == StopReason::Gap && r.lastValidMove == last) {
+    if (r.stop == StopReason::Gap && r.movesPlayed == last) {
         r.stop = StopReason::None;
         r.stopNumber = 0;
     }

@@ -28,17 +28,18 @@ struct Replay {
     // moves[n]: the square replayed as move n, 1 to 60, for every number the sheet carries, also
     // beyond the stop; when several cells carry n it is the last of them in reading order.
     std::array<Square, kMaxMove + 1> moves{};
-    // cells[n]: how many cells carry the number n, 1 to 64.
-    std::array<std::uint8_t, kListedNumbers + 1> cells{};
-    int lastValidMove = 0;
+    // cellCount[n]: how many cells carry the number n, 1 to 64.
+    std::array<std::uint8_t, kListedNumbers + 1> cellCount{};
+    // How many moves were played, 1 up to the stop.
+    int movesPlayed = 0;
     StopReason stop = StopReason::None;
-    // The number the replay stopped at (lastValidMove + 1) and the side whose turn it was; when
+    // The number the replay stopped at (movesPlayed + 1) and the side whose turn it was; when
     // that side had no move the other side was tried too.
     int stopNumber = 0;
     Side sideToMove = Side::Black;
     // Bit n set: the side to move passed before move n was played.
     std::uint64_t passedBefore = 0;
-    // The position after lastValidMove, its discs, and whether neither side can move there.
+    // The position after the last move played, its discs, and whether neither side can move there.
     Board board;
     DiscCount discs;
     bool gameOver = false;

@@ -17,12 +17,12 @@ void WriteMoveList(const Replay& replay, CellGrid& list) {
     // Each entry is put together in place: this runs on every verification, and building it from
     // pieces of strings cost more than the replay itself.
     for (int n = 1; n <= kListedNumbers; ++n) {
-        const int cells = replay.cells[static_cast<std::size_t>(n)];
+        const int cells = replay.cellCount[static_cast<std::size_t>(n)];
         if (cells == 0) continue;
         static_assert(kListedNumbers < 100, "an entry holds at most two digits");
         char entry[4];
         char* end = entry;
-        if (n == replay.lastValidMove) *end++ = '+';
+        if (n == replay.movesPlayed) *end++ = '+';
         if (n >= 10) *end++ = static_cast<char>('0' + n / 10);
         *end++ = static_cast<char>('0' + n % 10);
         if (cells > 1) *end++ = '*';
@@ -68,9 +68,9 @@ SheetNumbers ReadSheetNumbers(const CellGrid& sheet) {
     return numbers;
 }
 
-std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove) {
-    std::string text(2 * static_cast<std::size_t>(lastValidMove < 0 ? 0 : lastValidMove), ' ');
-    for (int n = 1; n <= lastValidMove; ++n) {
+std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int movesPlayed) {
+    std::string text(2 * static_cast<std::size_t>(movesPlayed < 0 ? 0 : movesPlayed), ' ');
+    for (int n = 1; n <= movesPlayed; ++n) {
         const Square square = moves[static_cast<std::size_t>(n)];
         text[2 * static_cast<std::size_t>(n) - 2] = square.ColumnLetter();
         text[2 * static_cast<std::size_t>(n) - 1] = square.RowDigit();
@@ -78,8 +78,8 @@ std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastVa
     return text;
 }
 
-std::string SummaryText(int lastValidMove, DiscCount discs) {
-    return PlainNumberText(lastValidMove) + ": " + PlainNumberText(discs.black) + "-" +
+std::string SummaryText(int movesPlayed, DiscCount discs) {
+    return PlainNumberText(movesPlayed) + ": " + PlainNumberText(discs.black) + "-" +
            PlainNumberText(discs.white);
 }
 
@@ -89,7 +89,7 @@ bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& c) {
     game.Moves = replay.moves;
     game.board = replay.board;
     game.SideToMove = replay.sideToMove;
-    game.LastValidMove = replay.lastValidMove;
+    game.LastValidMove = replay.movesPlayed;
     game.BlackDiscs = replay.discs.black;
     game.WhiteDiscs = replay.discs.white;
     WriteMoveList(replay, c.Numeri);

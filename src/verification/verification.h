@@ -38,16 +38,16 @@ bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& cont
 // Writes the moves 1 to LastValidMove as a move string into the box (the window's strSequenza).
 void Mos2Seq(const GameState& game, TextBox& box);
 
-// The move string of moves 1 to lastValidMove of a move table.
-std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int lastValidMove);
+// The move string of moves 1 to movesPlayed of a move table.
+std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int movesPlayed);
 inline std::string MoveString(const GameState& game) {
     return MoveString(game.Moves, game.LastValidMove);
 }
 inline std::string MoveString(const Replay& replay) {
-    return MoveString(replay.moves, replay.lastValidMove);
+    return MoveString(replay.moves, replay.movesPlayed);
 }
 
 // The summary "moves: black-white".
-std::string SummaryText(int lastValidMove, DiscCount discs);
+std::string SummaryText(int movesPlayed, DiscCount discs);
 
 }  // namespace velmo

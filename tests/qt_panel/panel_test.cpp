@@ -113,7 +113,7 @@ BrokenSheet SwappedMoves(int first) {
         velmo::SheetNumbers numbers{};
         for (int i = 0; i < 64; ++i) numbers[i] = velmo::NumberValue(texts[i]);
         const velmo::Replay replay = velmo::ReplaySheet(numbers);
-        if (replay.lastValidMove < 60) {
+        if (replay.movesPlayed < 60) {
             broken.texts = texts;
             broken.swapped = k;
             broken.firstCell = b;

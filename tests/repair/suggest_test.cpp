@@ -182,7 +182,7 @@ TEST(Suggest, EverySuggestionKeepsItsPromises) {
             EXPECT_EQ(ApplyEdits(sheet, s.edits), s.sheet);
             EXPECT_TRUE(IsSound(s.sheet, std::nullopt)) << s.moves;
             const Replay replay = ReplaySheet(s.sheet);
-            EXPECT_EQ(s.summary, std::to_string(replay.lastValidMove) + ": " +
+            EXPECT_EQ(s.summary, std::to_string(replay.movesPlayed) + ": " +
                                      std::to_string(replay.discs.black) + "-" +
                                      std::to_string(replay.discs.white));
             EXPECT_EQ(s.result, ScoreWithEmpties(replay.discs));

@@ -33,8 +33,8 @@ void ExpectSameRules(const Board& board) {
 
 void ExpectSameReplay(const Replay& fast, const Replay& slow) {
     EXPECT_EQ(fast.moves, slow.moves);
-    EXPECT_EQ(fast.cells, slow.cells);
-    EXPECT_EQ(fast.lastValidMove, slow.lastValidMove);
+    EXPECT_EQ(fast.cellCount, slow.cellCount);
+    EXPECT_EQ(fast.movesPlayed, slow.movesPlayed);
     EXPECT_EQ(fast.stop, slow.stop);
     EXPECT_EQ(fast.stopNumber, slow.stopNumber);
     EXPECT_EQ(fast.sideToMove, slow.sideToMove);
@@ -56,7 +56,7 @@ TEST(BitBoard, AgreesWithTheRulesAtEveryPositionOfEveryRealGame) {
     for (const auto& game : games) {
         const std::vector<Square> moves = Squares(game.moves);
         const Replay replay = ReplayMoves(moves);
-        ASSERT_EQ(replay.lastValidMove, static_cast<int>(moves.size()));
+        ASSERT_EQ(replay.movesPlayed, static_cast<int>(moves.size()));
         // Whole replays, and a prefix cut at every tenth move to meet unfinished games.
         ExpectSameReplay(ReplayMovesBatch(moves), replay);
         for (std::size_t cut = 0; cut < moves.size(); cut += 10) {

@@ -66,7 +66,7 @@ struct StopCase {
     SheetNumbers numbers;
     StopReason stop;
     int stopNumber;
-    int lastValidMove;
+    int movesPlayed;
     Side sideToMove;
     DiscCount discs;
     bool gameOver;
@@ -178,7 +178,7 @@ TEST(ReplaySheet, StopsAtTheFirstGapOrImpossibleMoveWithTheSideToMoveThere) {
         const Replay r = ReplaySheet(c.numbers);
         EXPECT_EQ(r.stop, c.stop);
         EXPECT_EQ(r.stopNumber, c.stopNumber);
-        EXPECT_EQ(r.lastValidMove, c.lastValidMove);
+        EXPECT_EQ(r.movesPlayed, c.movesPlayed);
         EXPECT_EQ(r.sideToMove, c.sideToMove);
         EXPECT_EQ(r.discs, c.discs);
         EXPECT_EQ(CountDiscs(r.board), c.discs);
@@ -205,7 +205,7 @@ TEST(ReplaySheet, ListsEveryNumberFromOneTo64AndKeepsTheLastCellOfEach) {
     EXPECT_EQ(r.moves[5], Square::FromName("H3"));
     std::vector<int> counted;
     for (int n = 1; n <= kListedNumbers; ++n) {
-        for (int k = 0; k < r.cells[static_cast<std::size_t>(n)]; ++k) counted.push_back(n);
+        for (int k = 0; k < r.cellCount[static_cast<std::size_t>(n)]; ++k) counted.push_back(n);
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 2, 5, 61, 61, 62, 63, 64}));
     EXPECT_EQ(r.stop, StopReason::Gap);
@@ -227,7 +227,7 @@ struct MovesCase {
     std::string moves;
     StopReason stop;
     int stopNumber;
-    int lastValidMove;
+    int movesPlayed;
     Side sideToMove;
     bool gameOver;
 };
@@ -246,7 +246,7 @@ TEST(ReplayMoves, AGameEndsWhereItsMovesEnd) {
         const Replay r = ReplayMoves(Squares(c.moves));
         EXPECT_EQ(r.stop, c.stop);
         EXPECT_EQ(r.stopNumber, c.stopNumber);
-        EXPECT_EQ(r.lastValidMove, c.lastValidMove);
+        EXPECT_EQ(r.movesPlayed, c.movesPlayed);
         EXPECT_EQ(r.sideToMove, c.sideToMove);
         EXPECT_EQ(r.gameOver, c.gameOver);
     }
@@ -295,7 +295,7 @@ TEST(ReplayMoves, PassesOfRealGames) {
         }
         EXPECT_EQ(passes, c.passes);
         EXPECT_EQ(r.stop, StopReason::None);
-        EXPECT_EQ(r.lastValidMove, static_cast<int>(c.moves.size() / 2));
+        EXPECT_EQ(r.movesPlayed, static_cast<int>(c.moves.size() / 2));
         EXPECT_TRUE(r.gameOver);
         EXPECT_EQ(ScoreWithEmpties(r.discs), c.recorded);
     }
@@ -311,10 +311,10 @@ TEST(ReplayMoves, APassIsMarkedExactlyWhereTheSideToMoveHasNoMove) {
         SCOPED_TRACE(g.moves);
         const std::vector<Square> moves = Squares(g.moves);
         const Replay r = ReplayMoves(moves);
-        ASSERT_EQ(r.lastValidMove, static_cast<int>(moves.size()));
+        ASSERT_EQ(r.movesPlayed, static_cast<int>(moves.size()));
         Board board = StartPosition();
         Side side = Side::Black;
-        for (int n = 1; n <= r.lastValidMove; ++n) {
+        for (int n = 1; n <= r.movesPlayed; ++n) {
             const bool noMove = LegalMoves(board, side).empty();
             ASSERT_EQ(r.PassedBefore(n), noMove) << "move " << n;
             if (noMove) side = Opponent(side);

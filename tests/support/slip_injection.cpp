@@ -176,7 +176,7 @@ bool ShowsSlip(const SheetNumbers& sheet, std::optional<DiscCount> paper) {
         if (n.cells[static_cast<std::size_t>(k)].size() != 1) return true;
     }
     const Replay replay = ReplaySheet(sheet);
-    if (replay.lastValidMove < n.highest) return true;
+    if (replay.movesPlayed < n.highest) return true;
     return paper && ScoreWithEmpties(replay.discs) != *paper;
 }
 

@@ -41,10 +41,10 @@ TEST_F(RealGames, TheReplayOfTheMovesAndTheVerificationOfTheirSheetAgree) {
         ASSERT_TRUE(Verify(SheetFromMoves(g.moves)));
         EXPECT_EQ(game.board, replay.board);
         EXPECT_EQ(sequence.Text(), MoveString(replay));
-        EXPECT_EQ(game.LastValidMove, replay.lastValidMove);
+        EXPECT_EQ(game.LastValidMove, replay.movesPlayed);
         EXPECT_EQ(game.SideToMove, replay.sideToMove);
         EXPECT_EQ((DiscCount{game.BlackDiscs, game.WhiteDiscs}), replay.discs);
-        EXPECT_EQ(text1.Text(), SummaryText(replay.lastValidMove, replay.discs));
+        EXPECT_EQ(text1.Text(), SummaryText(replay.movesPlayed, replay.discs));
         ref.Clear();
     }
 }

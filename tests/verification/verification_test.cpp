@@ -12,7 +12,7 @@ struct SheetCase {
     const char* name;
     std::vector<std::string> rows;
     std::vector<std::string> list;  // "index:text" for each non-empty entry
-    int lastValidMove;
+    int movesPlayed;
     const char* summary;
     const char* moves;
 };
@@ -76,7 +76,7 @@ TEST_F(Verification, SheetsAndWhatTheyShow) {
         sequence.SetText("Moves: (f5d6...)");
         ASSERT_TRUE(Verify(SheetFromRows(c.rows)));
         EXPECT_EQ(ListEntries(), c.list);
-        EXPECT_EQ(game.LastValidMove, c.lastValidMove);
+        EXPECT_EQ(game.LastValidMove, c.movesPlayed);
         EXPECT_EQ(text1.Text(), c.summary);
         EXPECT_EQ(sequence.Text(), c.moves);
     }
