@@ -1,8 +1,8 @@
 #include "cli/game_check.h"
 
+#include "notation/notation.h"
 #include "records/sheet.h"
 #include "rules/batch_replay.h"
-#include "verification/verification.h"
 
 namespace velmo::cli {
 
@@ -48,17 +48,7 @@ void AddResult(GameCheck& check) {
     if (played == *check.result) return;
     check.problems.push_back(
         {ProblemKind::Result, 0, Square{},
-         "result " + ScoreText(*check.result) + " recorded, " + ScoreText(played) + " played"});
-}
-
-// "C2", "C2 and E1", "A1, C2 and E1".
-std::string SquareList(const std::vector<Square>& squares) {
-    std::string text;
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        if (i > 0) text += i + 1 == squares.size() ? " and " : ", ";
-        squares[i].AppendName(text);
-    }
-    return text;
+         "result " + ResultText(*check.result) + " recorded, " + ResultText(played) + " played"});
 }
 
 }  // namespace
@@ -81,11 +71,7 @@ const char* KindName(ProblemKind kind) {
     return "";
 }
 
-std::string ScoreText(DiscCount score) {
-    return std::to_string(score.black) + "-" + std::to_string(score.white);
-}
-
-std::string GameCheck::Summary() const { return SummaryText(replay.movesPlayed, replay.discs); }
+std::string GameCheck::Summary() const { return SummaryText(replay); }
 
 std::string GameCheck::Moves() const { return MoveString(replay); }
 
@@ -136,8 +122,9 @@ GameCheck CheckSheet(const SheetNumbers& numbers, std::optional<DiscCount> resul
             check.problems.push_back(
                 {ProblemKind::Gap, n, Square{}, MoveWords(n, Square{}) + " missing"});
         } else if (squares.size() > 1) {
-            check.problems.push_back({ProblemKind::Duplicate, n, squares.front(),
-                                      std::to_string(n) + " written on " + SquareList(squares)});
+            check.problems.push_back(
+                {ProblemKind::Duplicate, n, squares.front(),
+                 std::to_string(n) + " written on " + SquareList(squares, "and")});
         }
     }
     AddIllegal(check);

@@ -53,7 +53,4 @@ GameCheck CheckSheet(const SheetNumbers& numbers, std::optional<DiscCount> resul
 // A record from any reader: a sheet when it holds cell texts, else its moves.
 GameCheck CheckGame(const records::GameRecord& game);
 
-// "33-31".
-std::string ScoreText(DiscCount score);
-
 }  // namespace velmo::cli

@@ -1,5 +1,7 @@
 #include "cli/report.h"
 
+#include "notation/notation.h"
+
 namespace velmo::cli {
 
 std::string Location(const std::string& file, int line, int column, int game) {
@@ -44,7 +46,7 @@ nlohmann::ordered_json GameJson(const std::string& file, const records::GameReco
     json["sound"] = check.Sound();
     json["summary"] = check.Summary();
     json["moves"] = check.Moves();
-    if (check.result) json["result"] = ScoreText(*check.result);
+    if (check.result) json["result"] = ResultText(*check.result);
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
     json["problems"] = std::move(problems);

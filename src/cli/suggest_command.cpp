@@ -6,6 +6,7 @@
 #include "cli/game_check.h"
 #include "cli/inputs.h"
 #include "cli/report.h"
+#include "notation/notation.h"
 #include "records/sheet.h"
 #include "repair/diagnosis.h"
 #include "repair/paper_result.h"
@@ -17,7 +18,7 @@ namespace {
 GameCheck CheckOf(const GameSuggestions& found) { return CheckSheet(found.sheet, found.paper); }
 
 std::string ResultWords(const repair::Suggestion& s) {
-    std::string text = "result " + ScoreText(s.result);
+    std::string text = "result " + ResultText(s.result);
     if (s.matchesResult)
         text += *s.matchesResult ? ", the paper's result" : ", not the paper's result";
     return text;
@@ -103,7 +104,7 @@ nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::G
     }
     json["diagnosis"] = std::move(diagnosis);
     json["paper_result"] =
-        found.paper ? nlohmann::ordered_json(ScoreText(*found.paper)) : nlohmann::ordered_json();
+        found.paper ? nlohmann::ordered_json(ResultText(*found.paper)) : nlohmann::ordered_json();
     json["budget_ran_out"] = found.search.budgetRanOut;
     nlohmann::ordered_json suggestions = nlohmann::ordered_json::array();
     for (const repair::Suggestion& s : found.search.suggestions) {
@@ -113,7 +114,7 @@ nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::G
         nlohmann::ordered_json entry = {{"edits", std::move(edits)},
                                         {"moves", s.moves},
                                         {"summary", s.summary},
-                                        {"result", ScoreText(s.result)}};
+                                        {"result", ResultText(s.result)}};
         entry["matches_result"] =
             s.matchesResult ? nlohmann::ordered_json(*s.matchesResult) : nlohmann::ordered_json();
         suggestions.push_back(std::move(entry));

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "notation/notation.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/writer.h"
@@ -48,30 +49,15 @@ private:
     int column_ = 1;
 };
 
-bool IsGgfBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+// A byte of the input, or the end of it.
+bool IsGgfBlank(int c) { return IsBlank(static_cast<char>(c)); }
 bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
-
-std::string Lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsGgfBlank(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && IsGgfBlank(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 // RE: the disc difference from Black's side, "+18", "-2.00", "0". A result with a flag after a
 // colon (resigned, lost on time) or a fraction (komi) is not a count of discs on the board, so
 // it is kept as no recorded result; so is a difference no game of 64 squares can end with.
 std::optional<DiscCount> ParseResult(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (text.find(':') != std::string_view::npos) return std::nullopt;
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int difference = 0;
@@ -265,7 +251,7 @@ private:
         } else if (name == "RE") {
             record.result = ParseResult(value);
         } else if (name == "GM") {
-            if (Lowered(Trimmed(value)) != "othello") {
+            if (LowerCase(TrimBlanks(value)) != "othello") {
                 Fail(game, line, column, "not supported: the game is not Othello");
             }
         } else if (name == "TY") {
@@ -289,8 +275,8 @@ private:
     }
 
     void Move(GgfGame& game, Side colour, std::string_view value, int line, int column) {
-        std::string_view move = Trimmed(value.substr(0, value.find('/')));
-        const std::string lowered = Lowered(move);
+        std::string_view move = TrimBlanks(value.substr(0, value.find('/')));
+        const std::string lowered = LowerCase(move);
         if (lowered == "pa" || lowered == "pass") {
             game.marked.passMarks.push_back(static_cast<int>(game.marked.moves.size()));
             game.marked.passAt.emplace_back(line, column);
@@ -312,7 +298,7 @@ private:
     }
 
     void Board(GgfGame& game, std::string_view value, int line, int column) {
-        value = Trimmed(value);
+        value = TrimBlanks(value);
         if (value.empty() || value.front() != '8') {
             Fail(game, line, column, "not supported: a board that is not 8 × 8");
             return;

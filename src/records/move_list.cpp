@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "notation/notation.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/writer.h"
@@ -79,7 +80,7 @@ std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameR
             return problem(fields[1].offset, "the result " + detail::Quoted(fields[1].text) +
                                                  " is not black-white discs, such as 33-31");
         }
-        game.result = DiscCount{score->black, score->white};
+        game.result = score;
     }
     std::string* const names[] = {&game.event, &game.black, &game.white};
     for (std::size_t k = 0; k < 3 && k + 2 < split.count; ++k)
@@ -132,9 +133,7 @@ void WriteMoveListGame(const GameRecord& game, std::ostream& out) {
     for (const Square square : game.moves) square.AppendName(line);
     line += '\t';
     if (game.result) {
-        line += std::to_string(game.result->black);
-        line += '-';
-        line += std::to_string(game.result->white);
+        line += ResultText(*game.result);
     }
     for (const std::string* name : {&game.event, &game.black, &game.white}) {
         line += '\t';

@@ -1,9 +1,9 @@
 #include "records/read_support.h"
 
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 
+#include "notation/notation.h"
 #include "rules/board.h"
 #include "text/code_page.h"
 
@@ -71,29 +71,11 @@ std::optional<WrongPass> CheckPassMarks(const MarkedMoves& game) {
     return std::nullopt;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-namespace {
-
-std::optional<int> ParseCount(std::string_view& text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data() || value < 0 || value > 64) return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    return value;
-}
-
-}  // namespace
-
-std::optional<Score> ParseScore(std::string_view text) {
-    const std::optional<int> black = ParseCount(text);
-    if (!black || text.empty() || text.front() != '-') return std::nullopt;
-    text.remove_prefix(1);
-    const std::optional<int> white = ParseCount(text);
-    if (!white || !text.empty() || *black + *white > 64) return std::nullopt;
-    return Score{*black, *white};
+std::optional<DiscCount> ParseScore(std::string_view text) {
+    const std::optional<DiscCount> score = ReadResultText(text);
+    if (!score || score->black > 64 || score->white > 64 || score->black + score->white > 64)
+        return std::nullopt;
+    return score;
 }
 
 std::string CleanField(std::string_view bytes) {
@@ -135,7 +117,6 @@ std::string WrongPassMessage(const WrongPass& wrong) {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSeparator(char c) { return IsBlank(c) || c == ','; }
 
@@ -169,8 +150,8 @@ std::optional<SyntaxError> ParseMoveString(std::string_view text, MarkedMoves& o
             }
             continue;
         }
-        const char lower = Lower(c);
-        const char next = Lower(at(i + 1));
+        const char lower = LowerCase(c);
+        const char next = LowerCase(at(i + 1));
         if ((lower == 'p' && (next == 'a' || next == 's')) || (c == '-' && next == '-')) {
             out.passMarks.push_back(static_cast<int>(out.moves.size()));
             out.passAt.emplace_back(line, firstColumn + static_cast<int>(i));
@@ -190,17 +171,13 @@ std::optional<SyntaxError> ParseMoveString(std::string_view text, MarkedMoves& o
 // The file in `folder` named `name` in any letter case, the exact name first.
 std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& folder,
                                                 std::string_view name) {
-    const auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        return text;
-    };
     std::error_code error;
     if (std::filesystem::is_regular_file(folder / name, error)) return folder / name;
-    const std::string wanted = lower(std::string(name));
+    const std::string wanted = LowerCase(name);
     std::optional<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string candidate = entry.path().filename().string();
-        if (lower(candidate) == wanted && entry.is_regular_file(error) &&
+        if (LowerCase(candidate) == wanted && entry.is_regular_file(error) &&
             (!found || candidate < found->filename().string())) {
             found = entry.path();
         }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/board.h"
 #include "rules/square.h"
 
 namespace velmo::records::detail {
@@ -63,14 +64,9 @@ struct WrongPass {
 };
 std::optional<WrongPass> CheckPassMarks(const MarkedMoves& game);
 
-// Parses "33-31" (blanks allowed around the numbers): each 0 to 64, together at most 64.
-struct Score {
-    int black = 0;
-    int white = 0;
-};
-std::optional<Score> ParseScore(std::string_view text);
-
-bool IsBlank(char c);
+// A recorded result "33-31" (blanks allowed around the numbers): each 0 to 64, together at most
+// 64.
+std::optional<DiscCount> ParseScore(std::string_view text);
 
 // A free text field as every reader and writer keeps it: TextField, with control characters
 // (tabs and line ends among them) made blanks and the blanks at both ends removed, so that any

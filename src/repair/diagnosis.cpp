@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "notation/notation.h"
 #include "repair/paper_result.h"
 #include "repair/words.h"
 

@@ -15,7 +15,4 @@ namespace velmo::repair {
 // letters, counts that add up to more than 64 or to fewer discs than any game can end with.
 std::optional<DiscCount> ParsePaperResult(std::string_view text, std::string* error);
 
-// "33-31".
-std::string ResultText(DiscCount result);
-
 }  // namespace velmo::repair

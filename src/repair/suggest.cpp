@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "notation/notation.h"
 #include "repair/slips.h"
 #include "repair/words.h"
 
@@ -205,8 +206,8 @@ Suggestion Materialise(const SheetNumbers& numbers, const Found& found,
         s.edits.push_back(DescribeAndApply(values, repair, numbers));
     s.sheet = ApplyEdits(numbers, s.edits);
     const Replay replay = ReplaySheet(s.sheet);
-    s.moves = MovesText(replay);
-    s.summary = SummaryOf(replay);
+    s.moves = MoveString(replay);
+    s.summary = SummaryText(replay);
     s.result = ScoreWithEmpties(replay.discs);
     if (paper) s.matchesResult = s.result == *paper;
     return s;

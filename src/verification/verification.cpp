@@ -68,21 +68,6 @@ SheetNumbers ReadSheetNumbers(const CellGrid& sheet) {
     return numbers;
 }
 
-std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int movesPlayed) {
-    std::string text(2 * static_cast<std::size_t>(movesPlayed < 0 ? 0 : movesPlayed), ' ');
-    for (int n = 1; n <= movesPlayed; ++n) {
-        const Square square = moves[static_cast<std::size_t>(n)];
-        text[2 * static_cast<std::size_t>(n) - 2] = square.ColumnLetter();
-        text[2 * static_cast<std::size_t>(n) - 1] = square.RowDigit();
-    }
-    return text;
-}
-
-std::string SummaryText(int movesPlayed, DiscCount discs) {
-    return PlainNumberText(movesPlayed) + ": " + PlainNumberText(discs.black) + "-" +
-           PlainNumberText(discs.white);
-}
-
 void Mos2Seq(const GameState& game, TextBox& box) { box.SetText(MoveString(game)); }
 
 bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& c) {

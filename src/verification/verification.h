@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "notation/notation.h"
 #include "rules/game_state.h"
 #include "rules/replay.h"
 
@@ -38,16 +39,9 @@ bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& cont
 // Writes the moves 1 to LastValidMove as a move string into the box (the window's strSequenza).
 void Mos2Seq(const GameState& game, TextBox& box);
 
-// The move string of moves 1 to movesPlayed of a move table.
-std::string MoveString(const std::array<Square, kMaxMove + 1>& moves, int movesPlayed);
+// The move string of the moves 1 to LastValidMove of the game state.
 inline std::string MoveString(const GameState& game) {
     return MoveString(game.Moves, game.LastValidMove);
 }
-inline std::string MoveString(const Replay& replay) {
-    return MoveString(replay.moves, replay.movesPlayed);
-}
-
-// The summary "moves: black-white".
-std::string SummaryText(int movesPlayed, DiscCount discs);
 
 }  // namespace velmo

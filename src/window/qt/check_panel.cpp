@@ -55,7 +55,7 @@ QString RepairText(int rank, const repair::Suggestion& suggestion) {
     QString text = QStringLiteral("%1. %2\n    gives %3, final count %4")
                        .arg(rank)
                        .arg(edits.join(QStringLiteral("; ")), Text(suggestion.summary),
-                            Text(repair::ResultText(suggestion.result)));
+                            Text(ResultText(suggestion.result)));
     if (suggestion.matchesResult.has_value()) {
         text += *suggestion.matchesResult ? QStringLiteral(", as on the paper")
                                           : QStringLiteral(", not as on the paper");
