@@ -57,8 +57,9 @@ std::vector<int> MisreadValues(int value) {
     return out;
 }
 
-std::string N(int value) { return std::to_string(value); }
-std::string On(int cell) { return Square::OfCell(cell).Name(); }
+// The words of an edit: a number as written, a cell by its square's name.
+std::string NumberText(int value) { return std::to_string(value); }
+std::string CellName(int cell) { return Square::OfCell(cell).Name(); }
 
 // The lowest and highest number in [low, high] on the sheet, for "48 to 61".
 std::pair<int, int> RangeOnSheet(const Values& values, int low, int high) {
@@ -75,8 +76,8 @@ std::pair<int, int> RangeOnSheet(const Values& values, int low, int high) {
 // "48 to 61 go", "61 goes".
 std::string RangeText(std::pair<int, int> range, const char* verb) {
     if (range.first == 0) return {};
-    if (range.first == range.second) return N(range.first) + " " + verb + "es";
-    return N(range.first) + " to " + N(range.second) + " " + verb;
+    if (range.first == range.second) return NumberText(range.first) + " " + verb + "es";
+    return NumberText(range.first) + " to " + NumberText(range.second) + " " + verb;
 }
 
 }  // namespace
@@ -286,41 +287,44 @@ Edit DescribeAndApply(Values& values, const SlipRepair& r, const SheetNumbers& o
     // No edit writes a capped value, so a cell holding one still holds the sheet's own number.
     auto shown = [&](int cell) {
         return at(cell) == kValueCap ? std::to_string(original[static_cast<std::size_t>(cell)])
-                                     : N(at(cell));
+                                     : NumberText(at(cell));
     };
     Edit edit{r.kind, {}, {}};
     switch (r.kind) {
         case Edit::Kind::Swap:
-            edit.text =
-                "swap " + N(at(r.a)) + " on " + On(r.a) + " and " + N(at(r.b)) + " on " + On(r.b);
+            edit.text = "swap " + NumberText(at(r.a)) + " on " + CellName(r.a) + " and " +
+                        NumberText(at(r.b)) + " on " + CellName(r.b);
             break;
         case Edit::Kind::Neighbour:
-            edit.text = "move " + N(at(r.a)) + " from " + On(r.a) + " to " + On(r.b);
+            edit.text =
+                "move " + NumberText(at(r.a)) + " from " + CellName(r.a) + " to " + CellName(r.b);
             break;
         case Edit::Kind::Digit:
-            edit.text = "read " + N(at(r.a)) + " on " + On(r.a) + " as " + N(r.value);
+            edit.text = "read " + NumberText(at(r.a)) + " on " + CellName(r.a) + " as " +
+                        NumberText(r.value);
             break;
         case Edit::Kind::Skipped: {
             const std::string range = RangeText(RangeOnSheet(before, r.value + 1, kListed), "go");
-            edit.text = N(r.value) + " was skipped: " + range + " down by one";
+            edit.text = NumberText(r.value) + " was skipped: " + range + " down by one";
             break;
         }
         case Edit::Kind::Twice: {
             const int k = at(r.a);
             const std::string range = RangeText(RangeOnSheet(before, k + 1, kMaxMove), "go");
-            edit.text =
-                N(k) + " is written twice: " + N(k) + " on " + On(r.a) + " becomes " + N(k + 1);
+            edit.text = NumberText(k) + " is written twice: " + NumberText(k) + " on " +
+                        CellName(r.a) + " becomes " + NumberText(k + 1);
             if (!range.empty()) edit.text += ", and " + range + " up by one";
             break;
         }
         case Edit::Kind::Missing: {
             const std::string range = RangeText(RangeOnSheet(before, r.value, kMaxMove), "go");
-            edit.text = "move " + N(r.value) + " was not written: " + N(r.value) + " on " + On(r.b);
+            edit.text = "move " + NumberText(r.value) + " was not written: " + NumberText(r.value) +
+                        " on " + CellName(r.b);
             if (!range.empty()) edit.text += ", and " + range + " up by one";
             break;
         }
         case Edit::Kind::Stray:
-            edit.text = "clear the stray " + shown(r.a) + " on " + On(r.a);
+            edit.text = "clear the stray " + shown(r.a) + " on " + CellName(r.a);
             break;
     }
     ApplySlipRepair(values, r);
