@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CheckProblemsWithLines(first);
     fuzz::CheckAccepted(first);
     std::ostringstream out;
-    records::WriteGgf(first.games, out);
+    for (const records::GameRecord& game : first.games) records::WriteGgfGame(game, out);
     const fuzz::ReadResult again = fuzz::ReadWith([&](const records::GameSinks& sinks) {
         std::istringstream in(out.str());
         records::ReadGgf(in, sinks);

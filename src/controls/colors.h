@@ -12,9 +12,7 @@ inline constexpr Color kColorWhite = 16777215;
 inline constexpr Color kColorGreen = 65280;
 
 // Alignment codes, for texts (by column) and pictures (by cell) alike: 3 × horizontal + vertical,
-// each 0 (left or top), 1 (centre) or 2 (right or bottom). 4 is centred both ways.
-inline constexpr int kAlignLeftTop = 0;
+// each 0 (left or top), 1 (centre) or 2 (right or bottom). The window centres everything.
 inline constexpr int kAlignCenterCenter = 4;
-inline constexpr int kAlignRightBottom = 8;
 
 }  // namespace velmo

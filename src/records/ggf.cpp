@@ -408,8 +408,4 @@ void WriteGgfGame(const GameRecord& game, std::ostream& out) {
     out << text;
 }
 
-void WriteGgf(std::span<const GameRecord> games, std::ostream& out) {
-    for (const GameRecord& game : games) WriteGgfGame(game, out);
-}
-
 }  // namespace velmo::records

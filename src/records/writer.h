@@ -18,7 +18,6 @@ void WriteMoveList(std::span<const GameRecord> games, std::ostream& out);
 
 // One game a line: (;GM[Othello]PC[..]DT[..]PB[..]PW[..]RE[..]TY[8]BO[8 … *]B[F5]…;)
 void WriteGgfGame(const GameRecord& game, std::ostream& out);
-void WriteGgf(std::span<const GameRecord> games, std::ostream& out);
 
 struct WriteReport {
     bool ok = false;

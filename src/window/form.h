@@ -84,7 +84,6 @@ public:
     TextBox& txtTournament() { return *boxes_.txtTournament; }
     TextBox& strSequenza() { return *boxes_.strSequenza; }
     GameState& Game() { return game_; }
-    Platform& platform() { return platform_; }
 
     // How many verifications ran so far, and a call after each one, whatever started it.
     int VerificationCount() const { return verifications_; }

@@ -658,11 +658,12 @@ void WindowTest::cellsArePlacedByTheirAlignment_data() {
     // The third of the cell, 0 to 2 across and down, where the text and the picture must fall.
     QTest::addColumn<int>("across");
     QTest::addColumn<int>("down");
-    QTest::newRow("left top") << velmo::kAlignLeftTop << 0 << 0;
+    // Codes are 3 × across + down.
+    QTest::newRow("left top") << 0 << 0 << 0;
     QTest::newRow("left bottom") << 2 << 0 << 2;
     QTest::newRow("centre") << velmo::kAlignCenterCenter << 1 << 1;
     QTest::newRow("right top") << 6 << 2 << 0;
-    QTest::newRow("right bottom") << velmo::kAlignRightBottom << 2 << 2;
+    QTest::newRow("right bottom") << 8 << 2 << 2;
     QTest::newRow("an unknown code centres") << 11 << 1 << 1;
 }
 

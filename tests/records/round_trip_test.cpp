@@ -62,12 +62,12 @@ TEST(RoundTrip, MoveList) {
 
 TEST(RoundTrip, Ggf) {
     std::ostringstream out;
-    records::WriteGgf(Games2024(), out);
+    for (const records::GameRecord& game : Games2024()) records::WriteGgfGame(game, out);
     const ReadAll again = ReadAs(Format::Ggf, out.str());
     EXPECT_TRUE(again.problems.empty()) << Describe(again.problems);
     ExpectSameGames(again.games);
     std::ostringstream twice;
-    records::WriteGgf(again.games, twice);
+    for (const records::GameRecord& game : again.games) records::WriteGgfGame(game, twice);
     EXPECT_EQ(twice.str(), out.str());
 }
 
