@@ -17,7 +17,6 @@ struct Controls {
     PlainTextBox text1;
     PlainTextBox sequence;
     FakePlatform platform;  // serves pictures from memory
-    GameState game;
     SheetControls Sheet() { return {ref, numeri, text1, sequence, platform}; }
 };
 
@@ -25,8 +24,7 @@ void BM_VerifyFullSheet(benchmark::State& state) {
     Controls c;
     WriteSheet(c.ref, SheetFromMoves(kSampleGame));
     for (auto _ : state) {
-        VerificaReferto(c.game, c.Sheet());
-        benchmark::DoNotOptimize(c.game.LastValidMove);
+        benchmark::DoNotOptimize(VerifySheet(c.Sheet()));
     }
 }
 BENCHMARK(BM_VerifyFullSheet);
@@ -40,9 +38,8 @@ void BM_VerifyAllGamesOf2024(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& sheet : sheets) {
             WriteSheet(c.ref, sheet);
-            VerificaReferto(c.game, c.Sheet());
+            benchmark::DoNotOptimize(VerifySheet(c.Sheet()));
         }
-        benchmark::DoNotOptimize(c.game.LastValidMove);
     }
     state.counters["games"] = static_cast<double>(sheets.size());
 }

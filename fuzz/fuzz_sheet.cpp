@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     form.Verify_Click();
     CheckForm(form);
     const GameState first = form.Game();
+    const std::string painted = test::PaintedPicture(form.Ref());
     form.Verify_Click();
-    fuzz::Require(form.Game().board == first.board && form.Game().Moves == first.Moves,
+    fuzz::Require(test::PaintedPicture(form.Ref()) == painted && form.Game().Moves == first.Moves,
                   "verifying again gives the same");
 
     const test::SheetTexts before = test::ReadSheet(form.Ref());

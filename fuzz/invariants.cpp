@@ -1,8 +1,10 @@
 #include "invariants.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "sheets.h"
 #include "text/number_text.h"
 #include "verification/verification.h"
 
@@ -19,12 +21,9 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
     Require(game.LastValidMove >= 0 && game.LastValidMove <= kMaxMove, "LastValidMove in 0..60");
     Require(game.BlackDiscs + game.WhiteDiscs == 4 + game.LastValidMove,
             "every played move adds one disc");
-    int black = 0;
-    int white = 0;
-    for (int code = 11; code <= 88; ++code) {
-        black += game.board.cells[static_cast<std::size_t>(code)] == static_cast<std::int8_t>(Side::Black);
-        white += game.board.cells[static_cast<std::size_t>(code)] == static_cast<std::int8_t>(Side::White);
-    }
+    const std::string painted = test::PaintedPicture(ref);
+    const auto black = std::count(painted.begin(), painted.end(), 'X');
+    const auto white = std::count(painted.begin(), painted.end(), 'O');
     Require(black == game.BlackDiscs && white == game.WhiteDiscs, "counts match the board");
 
     int count[65] = {};
@@ -56,7 +55,8 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
     const std::string moves = sequence.Text();
     Require(moves.size() == 2 * static_cast<std::size_t>(game.LastValidMove),
             "the move string has two characters a move");
-    Require(moves == MoveString(game), "the move string names the recorded squares");
+    Require(moves == MoveString(game.Moves, game.LastValidMove),
+            "the move string names the recorded squares");
     Require(text1.Text() == PlainNumberText(game.LastValidMove) + ": " +
                                 PlainNumberText(game.BlackDiscs) + "-" +
                                 PlainNumberText(game.WhiteDiscs),

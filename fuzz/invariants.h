@@ -6,7 +6,7 @@
 
 #include "controls/cell_grid.h"
 #include "controls/text_box.h"
-#include "rules/game_state.h"
+#include "window/game_state.h"
 
 namespace velmo::fuzz {
 
@@ -26,7 +26,8 @@ struct Input {
 void Require(bool holds, const std::string& what);
 
 // What any verification must leave behind, worked out again from the sheet's texts: the move
-// list marks, the recorded moves, the counts, the summary and the move string.
+// list marks, the recorded moves, the counts, the painted position, the summary and the move
+// string.
 void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& numeri,
                    const TextBox& text1, const TextBox& sequence);
 

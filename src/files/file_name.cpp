@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "rules/game_state.h"
 #include "text/control_characters.h"
 #include "text/number_text.h"
 
@@ -46,11 +45,11 @@ std::string ShortenedToBytes(std::string text, std::size_t bytes) {
 }
 
 std::string ProposedFileName(const std::string& tournament, const std::string& black,
-                             const std::string& white, const GameState& game) {
+                             const std::string& white, DiscCount discs) {
     std::array<std::string, 3> parts{PlainFileName(tournament), PlainFileName(black),
                                      PlainFileName(white)};
-    const std::string blackCount = " (" + PlainNumberText(game.BlackDiscs) + ") - ";
-    const std::string whiteCount = " (" + PlainNumberText(game.WhiteDiscs) + ")";
+    const std::string blackCount = " (" + PlainNumberText(discs.black) + ") - ";
+    const std::string whiteCount = " (" + PlainNumberText(discs.white) + ")";
     const std::size_t fixed = 3 + blackCount.size() + whiteCount.size();
     const std::size_t room = kLongestProposedName - fixed;
 

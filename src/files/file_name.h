@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-namespace velmo {
+#include "rules/replay.h"
 
-struct GameState;
+namespace velmo {
 
 // File systems take names of at most 255 bytes. The dialog shows the proposal with ".txt", the
 // extension it saves with, so the proposal leaves room for it.
@@ -13,13 +13,13 @@ inline constexpr std::size_t kLongestFileName = 255;
 inline constexpr std::size_t kLongestProposedName = kLongestFileName - 4;
 
 // The name Save as proposes: "<tournament> - <black> (<black discs>) - <white> (<white discs>)",
-// with the disc counts of the last verification and no extension. Characters that would make it
+// with the disc counts of the game and no extension. Characters that would make it
 // a path, or that file systems refuse, become "_", so it is always a plain file name. A name
 // longer than kLongestProposedName bytes is shortened to fit by cutting the end of the longest
 // of the three texts (never a disc count, never inside a character); a shorter one stays
 // exactly as built.
 std::string ProposedFileName(const std::string& tournament, const std::string& black,
-                             const std::string& white, const GameState& game);
+                             const std::string& white, DiscCount discs);
 
 // Replaces / \ : * ? " < > | and control characters (C0, DEL and C1) with "_", one for each
 // character.

@@ -2,7 +2,6 @@
 
 #include "files/safe_write.h"
 #include "files/save_formats.h"
-#include "rules/game_state.h"
 
 namespace velmo {
 
@@ -15,8 +14,8 @@ SaveOutcome Write(const std::string& fileName, const CodePageText& text) {
 
 }  // namespace
 
-SaveOutcome SaveTextFile(const GameState& game, const std::string& fileName) {
-    return Write(fileName, {TextFileBytes(game), false});
+SaveOutcome SaveTextFile(std::span<const Square> moves, const std::string& fileName) {
+    return Write(fileName, {TextFileBytes(moves), false});
 }
 
 SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const std::array<std::string, 64>& cells,

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
+
+#include "rules/square.h"
 
 namespace velmo {
 
-struct GameState;
 struct IsaacHeading;
 
 struct SaveOutcome {
@@ -15,7 +17,7 @@ struct SaveOutcome {
 };
 
 // The two writers of Save as, each writing its whole file safely to `fileName`.
-SaveOutcome SaveTextFile(const GameState& game, const std::string& fileName);
+SaveOutcome SaveTextFile(std::span<const Square> moves, const std::string& fileName);
 SaveOutcome SaveIsaacFile(const IsaacHeading& heading, const std::array<std::string, 64>& cells,
                           const std::string& fileName);
 

@@ -1,6 +1,5 @@
 #include "files/save_formats.h"
 
-#include "rules/game_state.h"
 #include "rules/square.h"
 #include "text/control_characters.h"
 #include "text/number_text.h"
@@ -73,10 +72,9 @@ void AppendCell(CodePageText& out, const std::string& utf8) {
 
 }  // namespace
 
-std::string TextFileBytes(const GameState& game) {
+std::string TextFileBytes(std::span<const Square> moves) {
     std::string bytes;
-    for (int k = 1; k <= kMaxMove; ++k) {
-        const Square square = game.Moves[static_cast<std::size_t>(k)];
+    for (const Square square : moves) {
         if (square.IsSquare()) square.AppendName(bytes);
     }
     return bytes + kLineEnd;

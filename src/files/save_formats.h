@@ -1,22 +1,22 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
+#include "rules/square.h"
 #include "text/code_page.h"
 
 namespace velmo {
-
-struct GameState;
 
 // The two file types of Save as, in the order the filter lists them.
 inline constexpr const char* kSaveFilter = "Text (*.txt)|*.txt|Isaac (*.txt)|*.txt";
 inline constexpr int kTextFilterIndex = 1;
 inline constexpr int kIsaacFilterIndex = 2;
 
-// The "Text" file: the square of every move number 1 to 60 that Moves holds, in order, with no
-// mark for a number the sheet lacks, then CR LF.
-std::string TextFileBytes(const GameState& game);
+// The "Text" file: the name of each square of `moves` (move 1 first), in order, with no mark for
+// a move that is no square (a number the sheet lacks), then CR LF.
+std::string TextFileBytes(std::span<const Square> moves);
 
 // The texts heading the diagram, as the window holds them (UTF-8).
 struct IsaacHeading {

@@ -1,4 +1,6 @@
 // The window's own two files read back, and written by the window's writers.
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,7 +10,6 @@
 #include "records/reader.h"
 #include "records/sheet.h"
 #include "records/writer.h"
-#include "rules/game_state.h"
 #include "rules/replay.h"
 #include "text/number_text.h"
 
@@ -171,10 +172,8 @@ void ReadIsaac(std::istream& in, const GameSinks& sinks) {
 }
 
 std::string TextBytes(const GameRecord& game) {
-    GameState state;
-    for (std::size_t k = 0; k < game.moves.size() && k < kMaxMove; ++k)
-        state.Moves[k + 1] = game.moves[k];
-    return TextFileBytes(state);
+    const std::span<const Square> moves(game.moves);
+    return TextFileBytes(moves.first(std::min(moves.size(), std::size_t{kMaxMove})));
 }
 
 CodePageText IsaacBytes(const GameRecord& game) {
@@ -184,10 +183,7 @@ CodePageText IsaacBytes(const GameRecord& game) {
 std::string RecordFileName(const GameRecord& game) {
     const Replay replay =
         game.cells ? ReplaySheet(RecordSheetNumbers(game)) : ReplayMoves(game.moves);
-    GameState state;
-    state.BlackDiscs = replay.discs.black;
-    state.WhiteDiscs = replay.discs.white;
-    return ProposedFileName(game.event, game.black, game.white, state);
+    return ProposedFileName(game.event, game.black, game.white, replay.discs);
 }
 
 }  // namespace velmo::records

@@ -12,7 +12,7 @@ namespace {
 
 // Each number on the sheet, "*" after one carried by two cells or more, "+" before the last
 // move played.
-void WriteMoveList(const Replay& replay, CellGrid& list) {
+void ShowMoveList(const Replay& replay, CellGrid& list) {
     list.Clear();
     // Each entry is put together in place: this runs on every verification, and building it from
     // pieces of strings cost more than the replay itself.
@@ -33,23 +33,23 @@ void WriteMoveList(const Replay& replay, CellGrid& list) {
 bool Paint(const Board& board, const SheetControls& c) {
     CellPictures pictures(c.platform);
     for (int row = 0; row < 8; ++row) {
-        c.Ref.SetRow(row);
+        c.sheet.SetRow(row);
         for (int col = 0; col < 8; ++col) {
-            c.Ref.SetCol(col);
+            c.sheet.SetCol(col);
             const Square square = Square::At(row, col);
             const char* picture = kEmptySquarePicture;
             if (board.Holds(square, Side::White)) {
-                c.Ref.SetCellForeColor(kColorBlack);
+                c.sheet.SetCellForeColor(kColorBlack);
                 picture = kWhiteDiscPicture;
             } else if (board.Holds(square, Side::Black)) {
-                c.Ref.SetCellForeColor(kColorWhite);
+                c.sheet.SetCellForeColor(kColorWhite);
                 picture = kBlackDiscPicture;
             } else {
-                c.Ref.SetCellForeColor(kColorBlack);
+                c.sheet.SetCellForeColor(kColorBlack);
             }
             PicturePtr loaded = pictures.Get(picture);
             if (!loaded) return false;
-            c.Ref.SetCellPicture(std::move(loaded));
+            c.sheet.SetCellPicture(std::move(loaded));
         }
     }
     return true;
@@ -68,34 +68,30 @@ SheetNumbers ReadSheetNumbers(const CellGrid& sheet) {
     return numbers;
 }
 
-void Mos2Seq(const GameState& game, TextBox& box) { box.SetText(MoveString(game)); }
+void ShowMoveString(const Replay& replay, TextBox& box) { box.SetText(MoveString(replay)); }
 
-bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& c) {
-    game.Moves = replay.moves;
-    game.board = replay.board;
-    game.SideToMove = replay.sideToMove;
-    game.LastValidMove = replay.movesPlayed;
-    game.BlackDiscs = replay.discs.black;
-    game.WhiteDiscs = replay.discs.white;
-    WriteMoveList(replay, c.Numeri);
+bool ShowReplay(const Replay& replay, const SheetControls& c) {
+    ShowMoveList(replay, c.moveList);
     // Painting moves the current cell; the user's cell is current again afterwards.
-    const int notedRow = c.Ref.Row();
-    const int notedCol = c.Ref.Col();
+    const int notedRow = c.sheet.Row();
+    const int notedCol = c.sheet.Col();
     if (!Paint(replay.board, c)) return false;
-    c.Ref.SetRow(notedRow);
-    c.Ref.SetCol(notedCol);
-    c.Text1.SetText(SummaryText(game.LastValidMove, replay.discs));
-    Mos2Seq(game, c.strSequenza);
-    if (c.Ref.Enabled()) {
-        c.Ref.SetFocus();
+    c.sheet.SetRow(notedRow);
+    c.sheet.SetCol(notedCol);
+    c.summary.SetText(SummaryText(replay.movesPlayed, replay.discs));
+    ShowMoveString(replay, c.moveString);
+    if (c.sheet.Enabled()) {
+        c.sheet.SetFocus();
     } else {
-        c.Ref.SetEnabled(true);
+        c.sheet.SetEnabled(true);
     }
     return true;
 }
 
-bool VerificaReferto(GameState& game, const SheetControls& c) {
-    return ShowReplay(ReplaySheet(ReadSheetNumbers(c.Ref)), game, c);
+std::optional<Replay> VerifySheet(const SheetControls& c) {
+    std::optional<Replay> replay(ReplaySheet(ReadSheetNumbers(c.sheet)));
+    if (!ShowReplay(*replay, c)) return std::nullopt;
+    return replay;
 }
 
 }  // namespace velmo

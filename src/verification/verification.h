@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "notation/notation.h"
-#include "rules/game_state.h"
 #include "rules/replay.h"
 
 namespace velmo {
@@ -16,12 +16,12 @@ class TextBox;
 // (rules/replay.h), which knows no controls; this layer only reads the numbers off the grid and
 // shows a Replay on the controls, so the checker and the repair search share the rules with it.
 
-// The controls a verification reads and writes, under the window's names.
+// The controls a verification reads and writes.
 struct SheetControls {
-    CellGrid& Ref;
-    CellGrid& Numeri;
-    TextBox& Text1;
-    TextBox& strSequenza;
+    CellGrid& sheet;      // the scoresheet: its numbers are read, the position painted on it
+    CellGrid& moveList;   // one entry a number, with its marks
+    TextBox& summary;     // "moves: black-white"
+    TextBox& moveString;  // the moves played, F5D6C3…
     Platform& platform;
 };
 
@@ -29,19 +29,15 @@ struct SheetControls {
 SheetNumbers ReadSheetNumbers(const CellGrid& sheet);
 
 // Reads the sheet, replays it and shows the result: move list marks, painted position, summary,
-// move string. Returns false only when a cell picture could not be loaded and the program was
-// ended.
-bool VerificaReferto(GameState& game, const SheetControls& controls);
+// move string. Returns the replay shown; nothing only when a cell picture could not be loaded
+// and the program was ended.
+std::optional<Replay> VerifySheet(const SheetControls& controls);
 
-// Shows a replay on the controls and keeps it in the game state.
-bool ShowReplay(const Replay& replay, GameState& game, const SheetControls& controls);
+// Shows a replay on the controls. False only when a cell picture could not be loaded and the
+// program was ended.
+bool ShowReplay(const Replay& replay, const SheetControls& controls);
 
-// Writes the moves 1 to LastValidMove as a move string into the box (the window's strSequenza).
-void Mos2Seq(const GameState& game, TextBox& box);
-
-// The move string of the moves 1 to LastValidMove of the game state.
-inline std::string MoveString(const GameState& game) {
-    return MoveString(game.Moves, game.LastValidMove);
-}
+// Writes the moves played as a move string into the box.
+void ShowMoveString(const Replay& replay, TextBox& box);
 
 }  // namespace velmo

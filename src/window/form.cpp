@@ -34,8 +34,17 @@ Form::Form(Platform& platform, FormTextBoxes boxes)
     ref_.onEnterCell = [this] { Ref_EnterCell(); };
 }
 
+void Form::Keep(const Replay& replay) {
+    game_.Moves = replay.moves;
+    game_.LastValidMove = replay.movesPlayed;
+    game_.BlackDiscs = replay.discs.black;
+    game_.WhiteDiscs = replay.discs.white;
+}
+
 bool Form::Verify() {
-    if (!VerificaReferto(game_, Sheet())) return false;
+    const std::optional<Replay> replay = VerifySheet(Sheet());
+    if (!replay) return false;
+    Keep(*replay);
     ++verifications_;
     if (onVerified) onVerified();
     return true;

@@ -9,8 +9,8 @@
 #include "controls/cell_grid.h"
 #include "controls/platform.h"
 #include "controls/text_box.h"
-#include "rules/game_state.h"
 #include "verification/verification.h"
+#include "window/game_state.h"
 #include "window/layout.h"
 
 namespace velmo {
@@ -92,6 +92,8 @@ public:
 private:
     bool Verify();
     SheetControls Sheet() { return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_}; }
+    // Keeps what a verification found, for Save as.
+    void Keep(const Replay& replay);
 
     Platform& platform_;
     CellGrid ref_{kRefRows, kRefCols};

@@ -6,15 +6,17 @@
 namespace velmo {
 
 void Form::mnuSalvaCome_Click() {
-    const std::string name = ProposedFileName(boxes_.txtTournament->Text(), boxes_.txtBlack->Text(),
-                                              boxes_.txtWhite->Text(), game_);
+    const std::string name =
+        ProposedFileName(boxes_.txtTournament->Text(), boxes_.txtBlack->Text(),
+                         boxes_.txtWhite->Text(), {game_.BlackDiscs, game_.WhiteDiscs});
     const SaveDialogAnswer answer = platform_.ShowSave(kSaveFilter, name);
     if (!answer.accepted) return;
 
     SaveOutcome outcome;
     switch (answer.filterIndex) {
         case kTextFilterIndex:
-            outcome = SaveTextFile(game_, answer.fileName);
+            outcome =
+                SaveTextFile(std::span<const Square>(game_.Moves).subspan(1), answer.fileName);
             break;
         case kIsaacFilterIndex: {
             std::array<std::string, 64> cells;

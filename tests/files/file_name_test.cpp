@@ -7,12 +7,7 @@
 namespace velmo::test {
 namespace {
 
-GameState Counts(int black, int white) {
-    GameState game;
-    game.BlackDiscs = black;
-    game.WhiteDiscs = static_cast<std::int16_t>(white);
-    return game;
-}
+DiscCount Counts(int black, int white) { return {black, white}; }
 
 TEST(ProposedFileName, TheInitialBoxesAndTheStartPosition) {
     EXPECT_EQ(ProposedFileName(kTournamentInitial, kBlackInitial, kWhiteInitial, Counts(2, 2)),

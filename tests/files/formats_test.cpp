@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "file_helpers.h"
-#include "sheets.h"
 #include "files/save_formats.h"
 #include "save_fixture.h"
+#include "sheets.h"
 #include "text/number_text.h"
 
 namespace velmo::test {
@@ -54,12 +55,17 @@ std::string Row(std::string drawn) {
 
 using Formats = SaveFixture;
 
+// The Text file of what the form's last verification found, as Save as writes it.
+std::string TextFileOf(Form& form) {
+    return TextFileBytes(std::span<const Square>(form.Game().Moves).subspan(1));
+}
+
 IsaacHeading Heading(Form& form) {
     return {form.txtTournament().Text(), form.txtBlack().Text(), form.txtWhite().Text()};
 }
 
 TEST_F(Formats, TheEmptySheet) {
-    EXPECT_EQ(TextFileBytes(form.Game()), "\r\n");
+    EXPECT_EQ(TextFileOf(form), "\r\n");
     const CodePageText isaac = IsaacFileBytes(Heading(form), ReadSheet(form.Ref()));
     EXPECT_EQ(isaac.bytes, Fixture("empty-isaac.txt"));
     EXPECT_EQ(isaac.bytes, Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
@@ -88,7 +94,7 @@ TEST_F(Formats, ARealGame) {
     ASSERT_FALSE(game.moves.empty());
     SetBoxes(game.event, game.black, game.white);
     Verify(SheetFromMoves(game.moves));
-    EXPECT_EQ(TextFileBytes(form.Game()), Fixture("game-text.txt"));
+    EXPECT_EQ(TextFileOf(form), Fixture("game-text.txt"));
     EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes, Fixture("game-isaac.txt"));
 }
 
@@ -116,7 +122,7 @@ TEST_F(Formats, AGapClosesUpWithoutTrace) {
     ASSERT_EQ(form.Game().LastValidMove, 30);
     std::vector<int> numbers = Numbers(1, 30);
     for (int n : Numbers(32, 60)) numbers.push_back(n);
-    const std::string text = TextFileBytes(form.Game());
+    const std::string text = TextFileOf(form);
     EXPECT_EQ(text, MovesOf(moves, numbers) + "\r\n");
     EXPECT_EQ(text.size(), 118u + 2u);
 }
@@ -139,7 +145,7 @@ TEST_F(Formats, MovesBehindAnIllegalMoveAreWrittenToo) {
     numbers.push_back(60);
     for (int n : Numbers(21, 59)) numbers.push_back(n);
     numbers.push_back(20);
-    EXPECT_EQ(TextFileBytes(form.Game()), MovesOf(moves, numbers) + "\r\n");
+    EXPECT_EQ(TextFileOf(form), MovesOf(moves, numbers) + "\r\n");
 }
 
 TEST_F(Formats, ARenumberedCellKeepsItsTwoCharacterField) {
@@ -199,7 +205,7 @@ TEST_F(Formats, EditsAfterTheLastVerificationShowInTheDiagramOnly) {
     Verify(SheetFromMoves("F5D6C3"));
     form.Ref().SetTextArray(18, "  ");  // C3 cleared
     form.Ref().SetTextArray(19, "04");  // D3 typed
-    EXPECT_EQ(TextFileBytes(form.Game()), "F5D6C3\r\n");
+    EXPECT_EQ(TextFileOf(form), "F5D6C3\r\n");
     EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
               Isaac({kTournamentInitial, kBlackInitial, kWhiteInitial},
                     {kEmptyRow, kEmptyRow, Row("|    |    |    | 04 |    |    |    |    | "), kRow4,

@@ -183,7 +183,7 @@ TEST(Undo, AMoveStringVerifiedComesOffVerifiedAgain) {
     w.undoable.Undo();
     EXPECT_EQ(w.Summary(), "3: 5-2");
     EXPECT_EQ(w.form.strSequenza().Text(), "F5D6C3");
-    EXPECT_EQ(BoardPicture(w.form.Game()),
+    EXPECT_EQ(PaintedPicture(w.form.Ref()),
               "........\n"
               "........\n"
               "..X.....\n"
@@ -195,7 +195,7 @@ TEST(Undo, AMoveStringVerifiedComesOffVerifiedAgain) {
     w.undoable.Undo();
     EXPECT_EQ(w.Summary(), "0: 2-2");
     EXPECT_EQ(w.form.strSequenza().Text(), "");
-    EXPECT_EQ(BoardPicture(w.form.Game()), kStartPicture);
+    EXPECT_EQ(PaintedPicture(w.form.Ref()), kStartPicture);
     w.undoable.Redo();
     w.undoable.Redo();
     EXPECT_EQ(w.Summary(), "4: 4-4");

@@ -19,7 +19,6 @@
 
 #include "files/file_name.h"
 #include "files/save_formats.h"
-#include "rules/game_state.h"
 
 namespace {
 
@@ -278,11 +277,8 @@ private slots:
 
     // The name Save as proposes for 10,000 characters in the Black box: Return saves it.
     void aVeryLongNameIsProposedShortEnoughToSave() {
-        velmo::GameState game;
-        game.BlackDiscs = 33;
-        game.WhiteDiscs = 31;
         const std::string proposed = velmo::ProposedFileName(
-            "Open", std::string(10000, 'B') + "\u00e9", "White Player", game);
+            "Open", std::string(10000, 'B') + "\u00e9", "White Player", velmo::DiscCount{33, 31});
         bool saveEnabled = false;
         const SaveDialogAnswer answer =
             Run(QString::fromStdString(proposed), {OnDialog([&](QFileDialog* d) {

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "text/number_text.h"
+#include "verification/pictures.h"
 
 namespace velmo::test {
 
@@ -74,6 +76,23 @@ std::string BoardPicture(const Board& board) {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             picture += BoardChar(board, Square::At(r, c));
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+std::string PaintedPicture(const CellGrid& sheet) {
+    const auto shows = [](const Cell& cell, std::string_view name) {
+        return cell.picture && std::string_view(cell.picture->Source()).ends_with(name);
+    };
+    std::string picture;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const Cell& cell = sheet.CellAt(r, c);
+            picture += shows(cell, kBlackDiscPicture)   ? 'X'
+                       : shows(cell, kWhiteDiscPicture) ? 'O'
+                                                        : '.';
         }
         picture += '\n';
     }

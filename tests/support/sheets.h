@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/cell_grid.h"
-#include "rules/game_state.h"
+#include "rules/board.h"
 
 namespace velmo::test {
 
@@ -24,8 +24,10 @@ SheetTexts ReadSheet(const CellGrid& grid);
 
 // The position as 8 lines of 'X' (black), 'O' (white) and '.' (empty), rows 1 to 8.
 std::string BoardPicture(const Board& board);
-inline std::string BoardPicture(const GameState& game) { return BoardPicture(game.board); }
 char BoardChar(const Board& board, Square square);
+
+// The position painted on a scoresheet grid, in that form, by the picture each cell shows.
+std::string PaintedPicture(const CellGrid& sheet);
 
 // The start position in that form.
 inline constexpr const char* kStartPicture =

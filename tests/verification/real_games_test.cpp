@@ -15,12 +15,11 @@ TEST_F(RealGames, EveryTournamentGameOf2024ReplaysToItsResult) {
         SCOPED_TRACE(g.moves);
         ASSERT_TRUE(Verify(SheetFromMoves(g.moves)));
         const int moves = static_cast<int>(g.moves.size() / 2);
-        ASSERT_EQ(game.LastValidMove, moves);
+        ASSERT_EQ(shown.movesPlayed, moves);
         ASSERT_EQ(sequence.Text(), g.moves);
-        ASSERT_EQ(game.BlackDiscs + game.WhiteDiscs, 4 + moves);
+        ASSERT_EQ(shown.discs.black + shown.discs.white, 4 + moves);
         // The recorded result gives the empty squares of an unfinished board to the winner.
-        ASSERT_EQ(ScoreWithEmpties({game.BlackDiscs, game.WhiteDiscs}),
-                  (DiscCount{g.blackScore, g.whiteScore}));
+        ASSERT_EQ(ScoreWithEmpties(shown.discs), (DiscCount{g.blackScore, g.whiteScore}));
         if (moves < 60) ++withEmptySquares;
         ref.Clear();
     }
@@ -29,7 +28,7 @@ TEST_F(RealGames, EveryTournamentGameOf2024ReplaysToItsResult) {
 }
 
 // The pure replay of a game's moves and the window's verification of the sheet written from them
-// agree on everything the window shows and keeps.
+// agree on everything the window shows.
 TEST_F(RealGames, TheReplayOfTheMovesAndTheVerificationOfTheirSheetAgree) {
     const auto games = ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_EQ(games.size(), 2833u);
@@ -39,11 +38,12 @@ TEST_F(RealGames, TheReplayOfTheMovesAndTheVerificationOfTheirSheetAgree) {
         for (int code : SquareCodes(g.moves)) moves.push_back(Square::FromCode(code));
         const Replay replay = ReplayMoves(moves);
         ASSERT_TRUE(Verify(SheetFromMoves(g.moves)));
-        EXPECT_EQ(game.board, replay.board);
+        EXPECT_EQ(shown.board, replay.board);
+        EXPECT_EQ(PaintedPicture(ref), BoardPicture(replay.board));
         EXPECT_EQ(sequence.Text(), MoveString(replay));
-        EXPECT_EQ(game.LastValidMove, replay.movesPlayed);
-        EXPECT_EQ(game.SideToMove, replay.sideToMove);
-        EXPECT_EQ((DiscCount{game.BlackDiscs, game.WhiteDiscs}), replay.discs);
+        EXPECT_EQ(shown.movesPlayed, replay.movesPlayed);
+        EXPECT_EQ(shown.sideToMove, replay.sideToMove);
+        EXPECT_EQ(shown.discs, replay.discs);
         EXPECT_EQ(text1.Text(), SummaryText(replay.movesPlayed, replay.discs));
         ref.Clear();
     }

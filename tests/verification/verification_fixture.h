@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,16 @@ struct VerificationFixture : ::testing::Test {
     PlainTextBox text1{"Text1"};
     PlainTextBox sequence{"Moves: (f5d6...)"};
     FakePlatform platform;
-    GameState game;
+    // What the last verification replayed and showed.
+    Replay shown;
 
     SheetControls Controls() { return {ref, numeri, text1, sequence, platform}; }
 
     bool Verify(const SheetTexts& sheet) {
         WriteSheet(ref, sheet);
-        return VerificaReferto(game, Controls());
+        const std::optional<Replay> replay = VerifySheet(Controls());
+        if (replay) shown = *replay;
+        return replay.has_value();
     }
 
     std::vector<std::string> ListEntries() const { return test::ListEntries(numeri); }

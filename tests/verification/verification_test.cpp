@@ -76,7 +76,7 @@ TEST_F(Verification, SheetsAndWhatTheyShow) {
         sequence.SetText("Moves: (f5d6...)");
         ASSERT_TRUE(Verify(SheetFromRows(c.rows)));
         EXPECT_EQ(ListEntries(), c.list);
-        EXPECT_EQ(game.LastValidMove, c.movesPlayed);
+        EXPECT_EQ(shown.movesPlayed, c.movesPlayed);
         EXPECT_EQ(text1.Text(), c.summary);
         EXPECT_EQ(sequence.Text(), c.moves);
     }
@@ -88,9 +88,9 @@ TEST_F(Verification, ASideWithoutAMovePassesAndTheOtherPlays) {
         "F5F6E6F4G5E7E3G3F3G4D3E2G6C6D2C4F2H6C3C2H5H3H4C1D6C5B4F1B5B3G2A6A5A4G1H1H2B6D7F7F8D8E8G8D1"
         "G7E1C8B8";
     ASSERT_TRUE(Verify(SheetFromMoves(moves)));
-    EXPECT_EQ(game.LastValidMove, 49);
+    EXPECT_EQ(shown.movesPlayed, 49);
     EXPECT_EQ(sequence.Text(), moves);
-    EXPECT_EQ(game.SideToMove, Side::Black);
+    EXPECT_EQ(shown.sideToMove, Side::Black);
 }
 
 TEST_F(Verification, APassedTurnWhoseMoveIsIllegalForTheOtherSideToo) {
@@ -99,8 +99,8 @@ TEST_F(Verification, APassedTurnWhoseMoveIsIllegalForTheOtherSideToo) {
         "D1G7E1";
     // A1 is no move for either side; the replay stops before it with the board of move 47.
     ASSERT_TRUE(Verify(SheetFromMoves(first47 + "A1")));
-    EXPECT_EQ(game.LastValidMove, 47);
-    EXPECT_EQ(BoardPicture(game),
+    EXPECT_EQ(shown.movesPlayed, 47);
+    EXPECT_EQ(PaintedPicture(ref),
               "..OXXOOO\n"
               "..OOXXXX\n"
               ".OOOOXXX\n"
@@ -119,7 +119,7 @@ TEST_F(Verification, PaintsThePositionWithPicturesAndReadableTextColours) {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             const Cell& cell = ref.CellAt(r, c);
-            const int value = game.board[Square::At(r, c)];
+            const int value = shown.board[Square::At(r, c)];
             ASSERT_NE(cell.picture, nullptr);
             if (value == static_cast<int>(Side::Black)) {
                 EXPECT_EQ(cell.picture->Source(), dir + kBlackDiscPicture);
@@ -133,10 +133,10 @@ TEST_F(Verification, PaintsThePositionWithPicturesAndReadableTextColours) {
             }
         }
     }
-    EXPECT_EQ(BoardPicture(game),
+    EXPECT_EQ(PaintedPicture(ref),
               "........\n........\n........\n...OX...\n...XXX..\n........\n........\n........\n");
-    EXPECT_EQ(game.BlackDiscs, 4);
-    EXPECT_EQ(game.WhiteDiscs, 1);
+    EXPECT_EQ(shown.discs.black, 4);
+    EXPECT_EQ(shown.discs.white, 1);
     // Each picture file is loaded once and shared by the cells that show it.
     EXPECT_EQ(platform.pictureLoads, 3);
     // Texts are not touched by painting.
@@ -187,19 +187,19 @@ TEST_F(Verification, TheFirstRunEnablesTheGridAndLaterRunsFocusIt) {
 TEST_F(Verification, AllSixtyMovesPlayed) {
     const std::string game60 = kSampleGame;
     ASSERT_TRUE(Verify(SheetFromMoves(game60)));
-    EXPECT_EQ(game.LastValidMove, 60);
+    EXPECT_EQ(shown.movesPlayed, 60);
     EXPECT_EQ(numeri.TextArray(59), "+60");
-    EXPECT_EQ(game.BlackDiscs + game.WhiteDiscs, 64);
+    EXPECT_EQ(shown.discs.black + shown.discs.white, 64);
     EXPECT_EQ(text1.Text(), "60: 33-31");
     EXPECT_EQ(sequence.Text(), game60);
 }
 
 TEST_F(Verification, MovesKeepsNumbersBeyondTheStop) {
     ASSERT_TRUE(Verify(SheetFromRows({"09", "", "", "", ".. .. .. .. .. 01"})));
-    EXPECT_EQ(game.LastValidMove, 1);
-    EXPECT_EQ(game.Moves[1].Code(), 56);
-    EXPECT_EQ(game.Moves[9].Code(), 11);
-    EXPECT_EQ(game.Moves[2].Code(), 0);
+    EXPECT_EQ(shown.movesPlayed, 1);
+    EXPECT_EQ(shown.moves[1].Code(), 56);
+    EXPECT_EQ(shown.moves[9].Code(), 11);
+    EXPECT_EQ(shown.moves[2].Code(), 0);
 }
 
 TEST_F(Verification, CellsShowingTheSamePictureShareOneLoad) {
@@ -211,7 +211,7 @@ TEST_F(Verification, CellsShowingTheSamePictureShareOneLoad) {
     ASSERT_EQ(white->Source(), platform.directory + "/" + kWhiteDiscPicture);
     ASSERT_EQ(black->Source(), platform.directory + "/" + kBlackDiscPicture);
     for (int cell = 0; cell < 64; ++cell) {
-        const int value = game.board[Square::OfCell(cell)];
+        const int value = shown.board[Square::OfCell(cell)];
         const PicturePtr& expected = value == 0 ? empty : value > 0 ? black : white;
         EXPECT_EQ(ref.CellAt(cell / 8, cell % 8).picture.get(), expected.get()) << cell;
     }

@@ -2,17 +2,14 @@
 
 #include <array>
 
-#include "rules/board.h"
 #include "rules/replay.h"
 #include "rules/square.h"
 
 namespace velmo {
 
-// The game state the window keeps: the result of the last verification, which Save as reads, and
+// The game state the window keeps: what the last verification found, which Save as reads, and
 // the key-entry flag.
 struct GameState {
-    Board board;
-    Side SideToMove = Side::Black;
     // Moves[n]: the square carrying move number n (1 to 60), no square when none; Moves[0] unused.
     std::array<Square, kMaxMove + 1> Moves{};
     int LastValidMove = 0;
