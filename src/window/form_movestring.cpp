@@ -1,11 +1,11 @@
-#include "movestring/seq2ref.h"
+#include "movestring/enter_move_string.h"
 #include "window/form.h"
 
 namespace velmo {
 
 void Form::OkSeq_Click() {
     // A refused entry leaves the sheet and the typed text as they were, ready to be corrected.
-    if (const auto refused = Seq2Ref(boxes_.strSequenza->Text(), ref_)) {
+    if (const auto refused = EnterMoveString(boxes_.strSequenza->Text(), ref_)) {
         platform_.MessageBox(RefusalMessage(*refused));
         return;
     }

@@ -20,7 +20,7 @@ struct RefusedPair {
 // a text of odd length is ignored. The text is read in the Windows-1252 code page, one byte per
 // character. When some pair names no square the whole entry is refused and no cell is written,
 // so a sheet is never half overwritten; the first such pair is returned.
-std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& sheet);
+std::optional<RefusedPair> EnterMoveString(const std::string& text, CellGrid& sheet);
 
 // What the user is told about a refused entry.
 std::string RefusalMessage(const RefusedPair& pair);

@@ -1,4 +1,4 @@
-#include "movestring/seq2ref.h"
+#include "movestring/enter_move_string.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct EntryCase {
     std::vector<std::string> after;
 };
 
-TEST(Seq2Ref, WritesEachMoveIntoTheCellItsPairNames) {
+TEST(EnterMoveString, WritesEachMoveIntoTheCellItsPairNames) {
     const EntryCase cases[] = {
         {"F5", "F5", {}, {"", "", "", "", ".. .. .. .. .. 01"}},
         {"f5 is F5", "f5", {}, {"", "", "", "", ".. .. .. .. .. 01"}},
@@ -67,12 +67,12 @@ TEST(Seq2Ref, WritesEachMoveIntoTheCellItsPairNames) {
         SCOPED_TRACE(c.name);
         CellGrid ref(8, 8);
         WriteSheet(ref, SheetFromRows(c.before));
-        EXPECT_EQ(Seq2Ref(c.text, ref), std::nullopt);
+        EXPECT_EQ(EnterMoveString(c.text, ref), std::nullopt);
         EXPECT_EQ(ReadSheet(ref), SheetFromRows(c.after));
     }
 }
 
-TEST(Seq2Ref, EverySquareInEitherCaseIsItsOwnCell) {
+TEST(EnterMoveString, EverySquareInEitherCaseIsItsOwnCell) {
     for (int cell = 0; cell < 64; ++cell) {
         const std::string upper = Square::OfCell(cell).Name();
         const std::string lower = {static_cast<char>(upper[0] - 'A' + 'a'), upper[1]};
@@ -80,7 +80,7 @@ TEST(Seq2Ref, EverySquareInEitherCaseIsItsOwnCell) {
             SCOPED_TRACE(name);
             CellGrid ref(8, 8);
             WriteSheet(ref, SheetFromRows({}));
-            EXPECT_EQ(Seq2Ref("PA" + name + "PA", ref), std::nullopt);
+            EXPECT_EQ(EnterMoveString("PA" + name + "PA", ref), std::nullopt);
             SheetTexts expected = SheetFromRows({});
             expected[static_cast<std::size_t>(cell)] = "01";
             EXPECT_EQ(ReadSheet(ref), expected);
@@ -88,24 +88,24 @@ TEST(Seq2Ref, EverySquareInEitherCaseIsItsOwnCell) {
     }
 }
 
-TEST(Seq2Ref, NumbersPastNinetyNineKeepTheirLastTwoDigits) {
+TEST(EnterMoveString, NumbersPastNinetyNineKeepTheirLastTwoDigits) {
     // 100 moves: 99 onto A1 and the hundredth onto H8.
     std::string text;
     for (int i = 0; i < 99; ++i) text += "A1";
     text += "H8";
     CellGrid ref(8, 8);
-    EXPECT_EQ(Seq2Ref(text, ref), std::nullopt);
+    EXPECT_EQ(EnterMoveString(text, ref), std::nullopt);
     EXPECT_EQ(ref.TextArray(0), "99");
     EXPECT_EQ(ref.TextArray(63), "00");
 }
 
-TEST(Seq2Ref, LeavesTheCurrentCellAndStylesAlone) {
+TEST(EnterMoveString, LeavesTheCurrentCellAndStylesAlone) {
     CellGrid ref(8, 8);
     ref.SetRow(2);
     ref.SetCol(5);
     ref.SetCellBackColor(kColorGreen);
     ref.SetCellFontUnderline(true);
-    EXPECT_EQ(Seq2Ref("F3", ref), std::nullopt);
+    EXPECT_EQ(EnterMoveString("F3", ref), std::nullopt);
     EXPECT_EQ(ref.Row(), 2);
     EXPECT_EQ(ref.Col(), 5);
     EXPECT_EQ(ref.Text(), "01");
@@ -121,7 +121,7 @@ struct RefusedCase {
     const char* pair;
 };
 
-TEST(Seq2Ref, RefusesTheWholeEntryWhenAPairNamesNoSquare) {
+TEST(EnterMoveString, RefusesTheWholeEntryWhenAPairNamesNoSquare) {
     const RefusedCase cases[] = {
         // Pairs whose character codes would once have put them on a real cell.
         {"I1, one column past H", "I1", 1, 1, "I1"},
@@ -157,7 +157,7 @@ TEST(Seq2Ref, RefusesTheWholeEntryWhenAPairNamesNoSquare) {
         SCOPED_TRACE(c.name);
         CellGrid ref(8, 8);
         WriteSheet(ref, game);
-        const std::optional<RefusedPair> refused = Seq2Ref(c.text, ref);
+        const std::optional<RefusedPair> refused = EnterMoveString(c.text, ref);
         ASSERT_TRUE(refused.has_value());
         EXPECT_EQ(refused->pairNumber, c.pairNumber);
         EXPECT_EQ(refused->position, c.position);
@@ -166,7 +166,7 @@ TEST(Seq2Ref, RefusesTheWholeEntryWhenAPairNamesNoSquare) {
     }
 }
 
-TEST(Seq2Ref, TheRefusalMessageNamesThePairAndWhereItStands) {
+TEST(EnterMoveString, TheRefusalMessageNamesThePairAndWhereItStands) {
     EXPECT_EQ(RefusalMessage({3, 5, "C9"}),
               "The move string was not entered: pair 3, \"C9\" at character 5, has no cell on "
               "the scoresheet.");
@@ -175,7 +175,7 @@ TEST(Seq2Ref, TheRefusalMessageNamesThePairAndWhereItStands) {
               "the scoresheet.");
 }
 
-TEST(Seq2Ref, ARefusedPassMarkInLowerCaseSaysHowAPassIsWritten) {
+TEST(EnterMoveString, ARefusedPassMarkInLowerCaseSaysHowAPassIsWritten) {
     for (const char* pair : {"pa", "Pa", "pA"}) {
         SCOPED_TRACE(pair);
         EXPECT_EQ(RefusalMessage({2, 3, pair}),

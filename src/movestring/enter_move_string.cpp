@@ -1,4 +1,4 @@
-#include "movestring/seq2ref.h"
+#include "movestring/enter_move_string.h"
 
 #include <string_view>
 #include <utility>
@@ -22,7 +22,7 @@ bool LooksLikeAPass(std::string_view pair) {
 
 }  // namespace
 
-std::optional<RefusedPair> Seq2Ref(const std::string& text, CellGrid& sheet) {
+std::optional<RefusedPair> EnterMoveString(const std::string& text, CellGrid& sheet) {
     const std::string bytes = ToWindows1252(text).bytes;
     // Every pair is checked before any cell is written.
     std::vector<std::pair<int, std::string>> writes;
