@@ -25,9 +25,10 @@ struct IsaacHeading {
     std::string white;
 };
 
-// The "Isaac" file: the three heading lines, each run of control characters in them written as
-// one blank, then the framed diagram of the 64 cell texts by cell index, each in its
-// two-character field where it fits, the centre squares always showing the starting discs.
+// The "Isaac" file (files/isaac_layout.h): the three heading lines, each run of control
+// characters in them written as one blank, then the framed diagram of the 64 cell texts by cell
+// index, each in its two-character field where it fits, the centre squares always showing the
+// starting discs.
 CodePageText IsaacFileBytes(const IsaacHeading& heading, const std::array<std::string, 64>& cells);
 
 }  // namespace velmo

@@ -8,6 +8,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "files/isaac_layout.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/wthor_bytes.h"
@@ -82,7 +83,8 @@ std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uin
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && text.substr(first, 2) == "(;") return Format::Ggf;
-    if (const auto border = LineOf(head, 3); border && !border->empty() && (*border)[0] == '\xDA') {
+    if (const auto border = LineOf(head, isaac::kHeadingLines);
+        border && !border->empty() && (*border)[0] == isaac::kTopLeft) {
         return Format::Isaac;
     }
     // A Text file is the one move string the window writes, in capitals, and its CR LF; a move

@@ -5,24 +5,20 @@
 #include <string_view>
 
 #include "files/file_name.h"
+#include "files/isaac_layout.h"
 #include "files/save_formats.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/sheet.h"
 #include "records/writer.h"
 #include "rules/replay.h"
-#include "text/number_text.h"
 
 namespace velmo::records {
 
 namespace {
 
-// The frame bytes the Isaac writer uses (box drawing of code page 437).
-constexpr char kTopLeft = '\xDA';
-constexpr char kVertical = '\xB3';
-constexpr char kLeftJunction = '\xC3';
-constexpr int kHeadingLines = 3;
-constexpr int kIsaacLines = kHeadingLines + 1 + 2 * 8;
+using isaac::kHeadingLines;
+using isaac::kVertical;
 
 void Report(const GameSinks& sinks, int line, int column, std::string message,
             bool refused = true) {
@@ -46,8 +42,6 @@ void ReportTrailing(detail::LineReader& lines, std::string& line, const GameSink
     }
 }
 
-bool IsCentre(int cell) { return cell == 27 || cell == 28 || cell == 35 || cell == 36; }
-
 // The moves of a sheet: the square of each number from 1 while the sheet has it.
 std::vector<Square> SheetMoves(const std::array<std::string, 64>& cells) {
     GameRecord sheet;
@@ -58,16 +52,6 @@ std::vector<Square> SheetMoves(const std::array<std::string, 64>& cells) {
         moves.push_back(replay.moves[static_cast<std::size_t>(n)]);
     }
     return moves;
-}
-
-// A cell text as the window writes it in its two-character field: older files hold a renumbered
-// " 54" in a wider cell, which the window now writes "54"; a text that cannot fit stays as it
-// stands. Reading it so means the file written from what was read reads back the same.
-std::string InField(std::string_view text) {
-    if (text.size() <= 2) return std::string(text);
-    const std::string trimmed = Trim(text);
-    if (trimmed.size() > 2) return std::string(text);
-    return std::string(2 - trimmed.size(), ' ') + trimmed;
 }
 
 // The cell texts of one row line: "³ t ³ t ³ … t ³ ", each text between one blank on either
@@ -86,9 +70,11 @@ std::optional<std::string> ReadRow(std::string_view line, int row,
         if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
         if (!text.empty() && text.back() == ' ') text.remove_suffix(1);
         const int cell = 8 * row + col;
-        // The centre squares always show the starting discs, whatever the sheet held.
+        // The centre squares always show the starting discs, whatever the sheet held. A cell is
+        // read as the window writes it in its field, so the file written from what was read
+        // reads back the same.
         cells[static_cast<std::size_t>(cell)] =
-            IsCentre(cell) ? std::string() : FromWindows1252(InField(text));
+            isaac::CentreDisc(cell) ? std::string() : FromWindows1252(isaac::InField(text));
         start = bar + 1;
     }
     if (line.substr(start).find_first_not_of(' ') != std::string_view::npos) {
@@ -137,11 +123,11 @@ void ReadIsaac(std::istream& in, const GameSinks& sinks) {
     game.column = 1;
     std::array<std::string, 64> cells;
     std::string* const headings[kHeadingLines] = {&game.event, &game.black, &game.white};
-    for (int number = 1; number <= kIsaacLines; ++number) {
+    for (int number = 1; number <= isaac::kLines; ++number) {
         if (!lines.Next(line, tooLong)) {
             Report(sinks, number, 1,
                    "the diagram ends after line " + std::to_string(number - 1) + " of " +
-                       std::to_string(kIsaacLines));
+                       std::to_string(isaac::kLines));
             return;
         }
         if (tooLong) {
@@ -151,7 +137,7 @@ void ReadIsaac(std::istream& in, const GameSinks& sinks) {
         if (number <= kHeadingLines) {
             *headings[number - 1] = detail::CleanField(FromWindows1252(line));
         } else if (number == kHeadingLines + 1) {
-            if (line.empty() || line[0] != kTopLeft) {
+            if (line.empty() || line[0] != isaac::kTopLeft) {
                 Report(sinks, number, 1, "the diagram's top border is missing");
                 return;
             }
@@ -160,7 +146,7 @@ void ReadIsaac(std::istream& in, const GameSinks& sinks) {
                 Report(sinks, number, 1, std::move(*error));
                 return;
             }
-        } else if (line.empty() || line[0] != kLeftJunction) {
+        } else if (line.empty() || line[0] != isaac::kLeftJunction) {
             Report(sinks, number, 1, "a line between two rows of the diagram is missing");
             return;
         }
