@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto findings = repair::Diagnose(sheet, paper);
     bool problem = false;
     for (const auto& f : findings) {
-        fuzz::Require(!f.message.empty(), "every finding is said in words");
+        fuzz::Require(!repair::PanelText(f).empty(), "every finding is said in words");
         problem = problem || f.problem;
     }
     const bool sound = repair::IsSound(sheet, paper);

@@ -1,5 +1,7 @@
 #include "cli/game_check.h"
 
+#include <algorithm>
+
 #include "notation/notation.h"
 #include "records/sheet.h"
 #include "rules/batch_replay.h"
@@ -18,40 +20,79 @@ std::string MoveWords(int number, Square square) {
 }
 
 // Why the replay could not play its stop move, from the position before it.
-std::string IllegalReason(const Replay& replay, Square square) {
-    const Side side = replay.sideToMove;
-    if (!square.IsSquare()) return "no such square";
-    if (!replay.board.IsEmpty(square)) return square.Name() + " already holds a disc";
-    if (HasLegalMove(replay.board, side)) {
-        return std::string(SideName(side)) + " has no disc to turn there";
-    }
-    if (HasLegalMove(replay.board, Opponent(side))) {
-        return std::string(SideName(side)) + " must pass and " + SideName(Opponent(side)) +
-               " has no disc to turn there";
+std::string IllegalReason(const repair::Finding& f) {
+    const char* side = SideName(f.side);
+    switch (f.why) {
+        case repair::Finding::Illegal::NoSquare:
+            return "no such square";
+        case repair::Finding::Illegal::Occupied:
+            return f.squares.front().Name() + " already holds a disc";
+        case repair::Finding::Illegal::NoDiscToTurn:
+            return std::string(side) + " has no disc to turn there";
+        case repair::Finding::Illegal::PassThenNoDiscToTurn:
+            return std::string(side) + " must pass and " + SideName(Opponent(f.side)) +
+                   " has no disc to turn there";
+        case repair::Finding::Illegal::GameOver:
+            break;
     }
     return "the game is over, neither side can move";
 }
 
+Problem ProblemOf(ProblemKind kind, int number, Square square, const repair::Finding& f) {
+    return {kind, number, square, CommandLineText(f)};
+}
+
 void AddIllegal(GameCheck& check) {
-    const Replay& r = check.replay;
-    if (r.stop != StopReason::Illegal) return;
-    const Square square = r.moves[static_cast<std::size_t>(r.stopNumber)];
-    check.problems.push_back({ProblemKind::Illegal, r.stopNumber, square,
-                              MoveWords(r.stopNumber, square) + ": " + IllegalReason(r, square)});
+    if (auto stop = repair::StopFinding(check.replay)) {
+        check.problems.push_back(
+            ProblemOf(ProblemKind::Illegal, stop->number, stop->squares.front(), *stop));
+    }
+}
+
+repair::Finding GapOf(int number) {
+    repair::Finding gap;
+    gap.kind = repair::Finding::Kind::Gap;
+    gap.number = number;
+    gap.last = number;
+    return gap;
 }
 
 // The recorded result is only held against a game that was replayed to its last move: a count
 // part way through says nothing about the result.
 void AddResult(GameCheck& check) {
     if (!check.result || !check.problems.empty()) return;
-    const DiscCount played = ScoreWithEmpties(check.replay.discs);
-    if (played == *check.result) return;
-    check.problems.push_back(
-        {ProblemKind::Result, 0, Square{},
-         "result " + ResultText(*check.result) + " recorded, " + ResultText(played) + " played"});
+    if (ScoreWithEmpties(check.replay.discs) == *check.result) return;
+    repair::Finding f;
+    f.kind = repair::Finding::Kind::Result;
+    f.discs = check.replay.discs;
+    f.paper = *check.result;
+    check.problems.push_back(ProblemOf(ProblemKind::Result, 0, Square{}, f));
 }
 
 }  // namespace
+
+std::string CommandLineText(const repair::Finding& f) {
+    using Kind = repair::Finding::Kind;
+    switch (f.kind) {
+        case Kind::Illegal:
+            return MoveWords(f.number, f.squares.front()) + ": " + IllegalReason(f);
+        case Kind::Gap:
+            return MoveWords(f.number, Square{}) + " missing";
+        case Kind::Duplicate:
+            return std::to_string(f.value) + " written on " + SquareList(f.squares, "and");
+        case Kind::Over60:
+            return std::to_string(f.value) + " written on " + f.squares.front().Name() +
+                   ": a game ends by move 60";
+        case Kind::Result:
+            return "result " + ResultText(f.paper) + " recorded, " +
+                   ResultText(ScoreWithEmpties(f.discs)) + " played";
+        case Kind::Pass:
+        case Kind::Unfinished:
+            break;
+    }
+    // What check takes for no fault is told as the panel tells it.
+    return repair::PanelText(f);
+}
 
 const char* KindName(ProblemKind kind) {
     switch (kind) {
@@ -79,8 +120,8 @@ GameCheck CheckMoves(std::span<const Square> moves, std::optional<DiscCount> res
     GameCheck check{ReplayMovesBatch(moves), result, {}};
     const Replay& r = check.replay;
     if (r.stop == StopReason::Gap) {
-        check.problems.push_back({ProblemKind::Gap, r.stopNumber, Square{},
-                                  MoveWords(r.stopNumber, Square{}) + " missing"});
+        check.problems.push_back(
+            ProblemOf(ProblemKind::Gap, r.stopNumber, Square{}, GapOf(r.stopNumber)));
     }
     AddIllegal(check);
     if (moves.size() > kMaxMove && r.stop == StopReason::None) {
@@ -94,39 +135,33 @@ GameCheck CheckMoves(std::span<const Square> moves, std::optional<DiscCount> res
 }
 
 GameCheck CheckSheet(const SheetNumbers& numbers, std::optional<DiscCount> result) {
-    GameCheck check{ReplaySheet(numbers), result, {}};
+    return CheckOf(repair::DiagnoseSheet(numbers, result), result);
+}
 
-    std::array<std::vector<Square>, kMaxMove + 1> squaresOf;
-    int highest = 0;
+GameCheck CheckOf(const repair::SheetDiagnosis& diagnosis, std::optional<DiscCount> result) {
+    using Kind = repair::Finding::Kind;
+    GameCheck check{diagnosis.replay, result, {}};
+    // In number order: every missing number and every duplicate up to the highest move, then the
+    // stop, then the numbers past 60 in reading order.
     std::vector<Problem> over;
-    for (int cell = 0; cell < 64; ++cell) {
-        const std::int64_t value = numbers[static_cast<std::size_t>(cell)];
-        if (value <= 0) continue;
-        const Square square = Square::OfCell(cell);
-        if (value > kMaxMove) {
-            std::string message = std::to_string(value) + " written on ";
-            square.AppendName(message);
-            message += ": a game ends by move 60";
+    for (const repair::Finding& f : diagnosis.findings) {
+        if (f.kind == Kind::Gap) {
+            for (int n = f.number; n <= f.last && n < diagnosis.highestMove; ++n)
+                check.problems.push_back(ProblemOf(ProblemKind::Gap, n, Square{}, GapOf(n)));
+        } else if (f.kind == Kind::Duplicate && f.value <= kMaxMove) {
+            check.problems.push_back(
+                ProblemOf(ProblemKind::Duplicate, f.number, f.squares.front(), f));
+        } else if (f.kind == Kind::Over60) {
             // A number too large for an int is still over 60; it is named in the message.
-            const int number = value > 1'000'000 ? 1'000'000 : static_cast<int>(value);
-            over.push_back({ProblemKind::Over60, number, square, std::move(message)});
-            continue;
-        }
-        squaresOf[static_cast<std::size_t>(value)].push_back(square);
-        if (value > highest) highest = static_cast<int>(value);
-    }
-    // In number order: the gaps and duplicates up to the highest number, then the stop.
-    for (int n = 1; n <= highest; ++n) {
-        const auto& squares = squaresOf[static_cast<std::size_t>(n)];
-        if (squares.empty()) {
-            check.problems.push_back(
-                {ProblemKind::Gap, n, Square{}, MoveWords(n, Square{}) + " missing"});
-        } else if (squares.size() > 1) {
-            check.problems.push_back(
-                {ProblemKind::Duplicate, n, squares.front(),
-                 std::to_string(n) + " written on " + SquareList(squares, "and")});
+            const int number = f.value > 1'000'000 ? 1'000'000 : static_cast<int>(f.value);
+            over.push_back(ProblemOf(ProblemKind::Over60, number, f.squares.front(), f));
         }
     }
+    std::stable_sort(check.problems.begin(), check.problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.number < b.number; });
+    std::stable_sort(over.begin(), over.end(), [](const Problem& a, const Problem& b) {
+        return a.square.Cell() < b.square.Cell();
+    });
     AddIllegal(check);
     for (auto& problem : over) check.problems.push_back(std::move(problem));
     AddResult(check);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/game_record.h"
+#include "repair/diagnosis.h"
 #include "rules/replay.h"
 
 namespace velmo::cli {
@@ -49,6 +50,14 @@ GameCheck CheckMoves(std::span<const Square> moves, std::optional<DiscCount> res
 // A scoresheet: sound when its numbers run from 1 without a gap or a duplicate, none above 60,
 // and replay to the last; a recorded result is held to the count as for a move list.
 GameCheck CheckSheet(const SheetNumbers& numbers, std::optional<DiscCount> result = {});
+
+// The check of a sheet from its diagnosis, which holds the replay: nothing is replayed again.
+GameCheck CheckOf(const repair::SheetDiagnosis& diagnosis, std::optional<DiscCount> result);
+
+// A finding in the command line's words: "move 29 D1: Black has no disc to turn there", "move
+// 47 missing", "36 written on C2 and E1", "result 33-31 recorded, 31-33 played". A gap is worded
+// by its first number; check gives one line for each missing number.
+std::string CommandLineText(const repair::Finding& finding);
 
 // A record from any reader: a sheet when it holds cell texts, else its moves.
 GameCheck CheckGame(const records::GameRecord& game);

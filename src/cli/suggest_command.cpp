@@ -15,7 +15,9 @@ namespace velmo::cli {
 
 namespace {
 
-GameCheck CheckOf(const GameSuggestions& found) { return CheckSheet(found.sheet, found.paper); }
+GameCheck CheckOfFound(const GameSuggestions& found) {
+    return CheckOf(found.diagnosis, found.paper);
+}
 
 std::string ResultWords(const repair::Suggestion& s) {
     std::string text = "result " + ResultText(s.result);
@@ -46,29 +48,34 @@ const char* EditKindName(repair::Edit::Kind kind) {
     return "";
 }
 
-GameSuggestions SuggestForGame(const records::GameRecord& game, std::optional<DiscCount> paper,
-                               const repair::SearchOptions& search) {
-    GameSuggestions found;
-    found.sheet = records::RecordSheetNumbers(game);
-    found.paper = paper;
+GameSuggestions SuggestForSheet(const SheetNumbers& sheet, std::optional<DiscCount> paper,
+                                const repair::SearchOptions& search) {
+    GameSuggestions found{sheet, paper, repair::DiagnoseSheet(sheet, paper), {}};
     repair::SearchOptions options = search;
     options.paper = paper;
-    found.search = repair::Suggest(found.sheet, options);
+    // A sound sheet has nothing to repair, and the search would only find that out again.
+    if (!found.diagnosis.sound) found.search = repair::Suggest(found.sheet, options);
     return found;
+}
+
+GameSuggestions SuggestForGame(const records::GameRecord& game, std::optional<DiscCount> paper,
+                               const repair::SearchOptions& search) {
+    return SuggestForSheet(records::RecordSheetNumbers(game), paper, search);
 }
 
 void PrintSuggestions(std::ostream& out, const std::string& file, const records::GameRecord& game,
                       const GameSuggestions& found, int maxEdits) {
-    const GameCheck check = CheckOf(found);
+    const GameCheck check = CheckOfFound(found);
     const std::string where = Location(file, game.line, 0, game.index);
-    if (repair::IsSound(found.sheet, found.paper)) {
+    if (found.diagnosis.sound) {
         out << where << ": " << check.Summary() << ", sound: nothing to repair\n";
         return;
     }
     PrintProblems(out, file, game, check);
     // check takes a sheet whose numbers end before the game does for sound; the repairs do not.
-    for (const repair::Finding& f : repair::Diagnose(found.sheet, found.paper)) {
-        if (f.kind == repair::Finding::Kind::Unfinished) out << where << ": " << f.message << '\n';
+    for (const repair::Finding& f : found.diagnosis.findings) {
+        if (f.kind == repair::Finding::Kind::Unfinished)
+            out << where << ": " << CommandLineText(f) << '\n';
     }
     const auto& suggestions = found.search.suggestions;
     if (suggestions.empty()) {
@@ -90,7 +97,7 @@ void PrintSuggestions(std::ostream& out, const std::string& file, const records:
 
 nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::GameRecord& game,
                                        const GameSuggestions& found) {
-    const GameCheck check = CheckOf(found);
+    const GameCheck check = CheckOfFound(found);
     nlohmann::ordered_json json = {{"file", file}, {"game", game.index}};
     if (game.line > 0) json["line"] = game.line;
     json["summary"] = check.Summary();
@@ -98,9 +105,9 @@ nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::G
     for (const Problem& problem : check.problems) problems.push_back(ProblemJson(problem));
     json["problems"] = std::move(problems);
     // The repair layer's own words, passes and the paper's result included.
-    nlohmann::json diagnosis = nlohmann::json::array();
-    for (const repair::Finding& f : repair::Diagnose(found.sheet, found.paper)) {
-        diagnosis.push_back({{"message", f.message}, {"problem", f.problem}});
+    nlohmann::ordered_json diagnosis = nlohmann::ordered_json::array();
+    for (const repair::Finding& f : found.diagnosis.findings) {
+        diagnosis.push_back({{"message", repair::PanelText(f)}, {"problem", f.problem}});
     }
     json["diagnosis"] = std::move(diagnosis);
     json["paper_result"] =
@@ -139,7 +146,7 @@ int RunSuggest(const SuggestOptions& options, CommandContext& context) {
     const records::GameSinks sinks{
         [&](records::GameRecord&& game) {
             const GameSuggestions found = SuggestForGame(game, paper, search);
-            allSound = allSound && repair::IsSound(found.sheet, paper);
+            allSound = allSound && found.diagnosis.sound;
             if (options.json) {
                 context.out << SuggestionsJson(options.file, game, found).dump() << '\n';
             } else {

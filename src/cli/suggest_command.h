@@ -7,6 +7,7 @@
 
 #include "cli/command_context.h"
 #include "records/game_record.h"
+#include "repair/diagnosis.h"
 #include "repair/suggest.h"
 
 namespace CLI {
@@ -24,16 +25,20 @@ struct SuggestOptions {
     std::string file;
 };
 
-// What suggest found for one game: the sheet it searched, the check of that sheet, and the
-// repairs.
+// What suggest found for one game: the sheet it searched, its diagnosis (which holds the one
+// replay of it) and the repairs.
 struct GameSuggestions {
     SheetNumbers sheet{};
     std::optional<DiscCount> paper;
+    repair::SheetDiagnosis diagnosis;
     repair::SearchResult search;
 };
 
-// Searches the repairs of one game's sheet (a sheet's own numbers, or its moves numbered in
-// order).
+// Diagnoses a sheet and searches its repairs with the paper's result.
+GameSuggestions SuggestForSheet(const SheetNumbers& sheet, std::optional<DiscCount> paper,
+                                const repair::SearchOptions& search);
+
+// The same for one game's sheet (a sheet's own numbers, or its moves numbered in order).
 GameSuggestions SuggestForGame(const records::GameRecord& game, std::optional<DiscCount> paper,
                                const repair::SearchOptions& search);
 

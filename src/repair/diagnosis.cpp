@@ -4,7 +4,6 @@
 #include <map>
 
 #include "notation/notation.h"
-#include "repair/paper_result.h"
 #include "repair/words.h"
 
 namespace velmo::repair {
@@ -13,72 +12,134 @@ namespace {
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
 
-// Why the move at the stop cannot be played, and what could be played instead.
-Finding IllegalFinding(const Replay& r) {
-    const Square square = r.moves[static_cast<std::size_t>(r.stopNumber)];
-    const Side side = r.sideToMove;
-    std::string text = "Move " + Number(r.stopNumber) + " on " + square.Name() + ": ";
-    if (!r.board.IsEmpty(square)) {
-        text += square.Name() + " already holds a disc";
-    } else if (HasLegalMove(r.board, side)) {
-        text += std::string(SideName(side)) + " to move has no disc to turn there; " +
-                SideName(side) + " could play " + SquareList(LegalMoves(r.board, side));
-    } else if (HasLegalMove(r.board, Opponent(side))) {
-        const Side other = Opponent(side);
-        text += std::string(SideName(side)) + " has no move and passes, and " + SideName(other) +
-                " has no disc to turn there; " + SideName(other) + " could play " +
-                SquareList(LegalMoves(r.board, other));
-    } else {
-        text +=
-            "the game is over after move " + Number(r.movesPlayed) + "; neither side can move";
-    }
-    return {Finding::Kind::Illegal, r.stopNumber, {square}, std::move(text)};
+// A number past 60 is named in full in the words, and ordered by this much of it.
+int NumberUpTo9999(std::int64_t value) {
+    return static_cast<int>(std::min<std::int64_t>(value, 9999));
 }
 
 Finding UnfinishedFinding(const Replay& r) {
-    if (r.movesPlayed == 0) return {Finding::Kind::Unfinished, 1, {}, "The sheet holds no moves"};
-    std::string text =
-        "The numbers end at " + Number(r.movesPlayed) + " and the game is not over: ";
-    const Side side = r.sideToMove;
-    if (HasLegalMove(r.board, side)) {
-        text +=
-            std::string(SideName(side)) + " could play " + SquareList(LegalMoves(r.board, side));
-    } else {
-        text += std::string(SideName(side)) + " has no move; " + SideName(Opponent(side)) +
-                " could play " + SquareList(LegalMoves(r.board, Opponent(side)));
+    Finding f;
+    f.kind = Finding::Kind::Unfinished;
+    f.number = r.movesPlayed + 1;
+    f.movesPlayed = r.movesPlayed;
+    f.discs = r.discs;
+    f.side = r.sideToMove;
+    if (r.movesPlayed == 0) {
+        f.number = 1;
+        return f;
     }
-    return {Finding::Kind::Unfinished, r.movesPlayed + 1, {}, std::move(text)};
+    f.mustPass = !HasLegalMove(r.board, f.side);
+    f.options = LegalMoves(r.board, f.mustPass ? Opponent(f.side) : f.side);
+    return f;
 }
 
 Finding ResultFinding(const Replay& r, bool complete, DiscCount paper) {
-    const DiscCount final = ScoreWithEmpties(r.discs);
-    const int empties = 64 - r.discs.black - r.discs.white;
-    Finding f{Finding::Kind::Result, r.movesPlayed, {}, {}};
-    if (!complete) {
-        f.message = "The replay stops after move " + Number(r.movesPlayed) + " at " +
-                    ResultText(r.discs) + ", short of the paper's result " + ResultText(paper);
-        return f;
+    Finding f;
+    f.kind = Finding::Kind::Result;
+    f.number = r.movesPlayed;
+    f.movesPlayed = r.movesPlayed;
+    f.discs = r.discs;
+    f.paper = paper;
+    f.complete = complete;
+    f.problem = !complete || ScoreWithEmpties(r.discs) != paper;
+    return f;
+}
+
+std::string IllegalText(const Finding& f) {
+    const Square square = f.squares.empty() ? Square{} : f.squares.front();
+    std::string text = "Move " + Number(f.number);
+    if (f.why == Finding::Illegal::NoSquare) return text + ": no such square";
+    text += " on " + square.Name() + ": ";
+    const char* side = SideName(f.side);
+    const char* other = SideName(Opponent(f.side));
+    switch (f.why) {
+        case Finding::Illegal::NoSquare:
+        case Finding::Illegal::Occupied:
+            return text + square.Name() + " already holds a disc";
+        case Finding::Illegal::NoDiscToTurn:
+            return text + side + " to move has no disc to turn there; " + side + " could play " +
+                   SquareList(f.options);
+        case Finding::Illegal::PassThenNoDiscToTurn:
+            return text + side + " has no move and passes, and " + other +
+                   " has no disc to turn there; " + other + " could play " + SquareList(f.options);
+        case Finding::Illegal::GameOver:
+            break;
     }
+    return text + "the game is over after move " + Number(f.movesPlayed) +
+           "; neither side can move";
+}
+
+std::string GapText(const Finding& f) {
+    std::string text = f.last == f.number
+                           ? Number(f.number) + " is missing"
+                           : Number(f.number) + (f.last == f.number + 1 ? " and " : " to ") +
+                                 Number(f.last) + " are missing";
+    return text + "; the numbers run on to " + Number(f.highest);
+}
+
+std::string UnfinishedText(const Finding& f) {
+    if (f.movesPlayed == 0) return "The sheet holds no moves";
+    std::string text =
+        "The numbers end at " + Number(f.movesPlayed) + " and the game is not over: ";
+    if (f.mustPass) {
+        return text + SideName(f.side) + " has no move; " + SideName(Opponent(f.side)) +
+               " could play " + SquareList(f.options);
+    }
+    return text + SideName(f.side) + " could play " + SquareList(f.options);
+}
+
+std::string ResultWords(const Finding& f) {
+    if (!f.complete) {
+        return "The replay stops after move " + Number(f.movesPlayed) + " at " +
+               ResultText(f.discs) + ", short of the paper's result " + ResultText(f.paper);
+    }
+    const int empties = 64 - f.discs.black - f.discs.white;
     const std::string emptiesText =
         empties == 0 ? std::string()
                      : " with the empty square" + std::string(empties == 1 ? "" : "s") +
-                           (r.discs.black == r.discs.white ? " shared" : " to the winner");
-    if (final == paper) {
-        f.message = "The replay reaches the paper's result, " + ResultText(paper) + emptiesText;
-        f.problem = false;
-    } else {
-        f.message = "The replay ends " + ResultText(final) + emptiesText +
-                    (empties == 0 ? "" : " (" + ResultText(r.discs) + " on the board)") +
-                    "; the paper's result is " + ResultText(paper);
+                           (f.discs.black == f.discs.white ? " shared" : " to the winner");
+    if (!f.problem) {
+        return "The replay reaches the paper's result, " + ResultText(f.paper) + emptiesText;
     }
-    return f;
+    return "The replay ends " + ResultText(ScoreWithEmpties(f.discs)) + emptiesText +
+           (empties == 0 ? "" : " (" + ResultText(f.discs) + " on the board)") +
+           "; the paper's result is " + ResultText(f.paper);
 }
 
 }  // namespace
 
-std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCount> paper) {
-    const Replay r = ReplaySheet(numbers);
-    std::vector<Finding> findings;
+std::optional<Finding> StopFinding(const Replay& r) {
+    if (r.stop != StopReason::Illegal) return std::nullopt;
+    Finding f;
+    f.kind = Finding::Kind::Illegal;
+    f.number = r.stopNumber;
+    f.movesPlayed = r.movesPlayed;
+    f.discs = r.discs;
+    f.side = r.sideToMove;
+    const Square square = r.moves[static_cast<std::size_t>(r.stopNumber)];
+    f.squares = {square};
+    if (!square.IsSquare()) {
+        f.why = Finding::Illegal::NoSquare;
+    } else if (!r.board.IsEmpty(square)) {
+        f.why = Finding::Illegal::Occupied;
+    } else if (HasLegalMove(r.board, f.side)) {
+        f.why = Finding::Illegal::NoDiscToTurn;
+        f.options = LegalMoves(r.board, f.side);
+    } else if (HasLegalMove(r.board, Opponent(f.side))) {
+        f.why = Finding::Illegal::PassThenNoDiscToTurn;
+        f.mustPass = true;
+        f.options = LegalMoves(r.board, Opponent(f.side));
+    } else {
+        f.why = Finding::Illegal::GameOver;
+        f.mustPass = true;
+    }
+    return f;
+}
+
+SheetDiagnosis DiagnoseSheet(const SheetNumbers& numbers, std::optional<DiscCount> paper) {
+    SheetDiagnosis d{ReplaySheet(numbers), {}, 0, false};
+    const Replay& r = d.replay;
+    std::vector<Finding>& findings = d.findings;
 
     std::map<std::int64_t, std::vector<Square>> cellsOf;
     std::int64_t highest = 0;
@@ -87,9 +148,10 @@ std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCou
         if (v <= 0) continue;
         cellsOf[v].push_back(Square::OfCell(cell));
         highest = std::max(highest, v);
+        if (v <= kMaxMove) d.highestMove = std::max(d.highestMove, static_cast<int>(v));
     }
 
-    if (r.stop == StopReason::Illegal) findings.push_back(IllegalFinding(r));
+    if (auto stop = StopFinding(r)) findings.push_back(std::move(*stop));
 
     // Runs of missing numbers below the highest one.
     const int gapsUpTo = static_cast<int>(std::min<std::int64_t>(highest - 1, kMaxMove));
@@ -97,26 +159,36 @@ std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCou
         if (cellsOf.count(n) != 0) continue;
         int end = n;
         while (end + 1 <= gapsUpTo && cellsOf.count(end + 1) == 0) ++end;
-        std::string text =
-            end == n ? Number(n) + " is missing"
-                     : Number(n) + (end == n + 1 ? " and " : " to ") + Number(end) + " are missing";
-        text += "; the numbers run on to " + Number(highest);
-        findings.push_back({Finding::Kind::Gap, n, {}, std::move(text)});
+        Finding f;
+        f.kind = Finding::Kind::Gap;
+        f.number = n;
+        f.last = end;
+        f.highest = highest;
+        findings.push_back(std::move(f));
         n = end;
     }
 
+    bool duplicate = false;
+    bool over60 = false;
     for (const auto& [value, squares] : cellsOf) {
         if (squares.size() > 1) {
-            findings.push_back({Finding::Kind::Duplicate,
-                                static_cast<int>(std::min<std::int64_t>(value, 9999)), squares,
-                                Number(value) + " is written on " + SquareList(squares, "and")});
+            duplicate = true;
+            Finding f;
+            f.kind = Finding::Kind::Duplicate;
+            f.number = NumberUpTo9999(value);
+            f.squares = squares;
+            f.value = value;
+            findings.push_back(std::move(f));
         }
         if (value > kMaxMove) {
+            over60 = true;
             for (const Square s : squares) {
-                findings.push_back({Finding::Kind::Over60,
-                                    static_cast<int>(std::min<std::int64_t>(value, 9999)),
-                                    {s},
-                                    Number(value) + " on " + s.Name() + " is past 60"});
+                Finding f;
+                f.kind = Finding::Kind::Over60;
+                f.number = NumberUpTo9999(value);
+                f.squares = {s};
+                f.value = value;
+                findings.push_back(std::move(f));
             }
         }
     }
@@ -125,10 +197,10 @@ std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCou
     Side side = Side::Black;
     for (int n = 1; n <= r.movesPlayed; ++n) {
         if (r.PassedBefore(n)) {
-            Finding f{Finding::Kind::Pass,
-                      n,
-                      {},
-                      std::string(SideName(side)) + " passed before move " + Number(n)};
+            Finding f;
+            f.kind = Finding::Kind::Pass;
+            f.number = n;
+            f.side = side;
             f.problem = false;
             findings.push_back(std::move(f));
         } else {
@@ -142,20 +214,30 @@ std::vector<Finding> Diagnose(const SheetNumbers& numbers, std::optional<DiscCou
 
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.number < b.number; });
-    if (paper) findings.push_back(ResultFinding(r, ReplaysCompletely(r, numbers), *paper));
-    return findings;
+    const bool complete = ReplaysCompletely(r, numbers);
+    if (paper) findings.push_back(ResultFinding(r, complete, *paper));
+    d.sound = complete && !duplicate && !over60 && (!paper || ScoreWithEmpties(r.discs) == *paper);
+    return d;
 }
 
-bool IsSound(const SheetNumbers& numbers, std::optional<DiscCount> paper) {
-    std::array<bool, kMaxMove + 1> seen{};
-    for (const std::int64_t v : numbers) {
-        if (v <= 0) continue;
-        if (v > kMaxMove || seen[static_cast<std::size_t>(v)]) return false;
-        seen[static_cast<std::size_t>(v)] = true;
+std::string PanelText(const Finding& f) {
+    switch (f.kind) {
+        case Finding::Kind::Illegal:
+            return IllegalText(f);
+        case Finding::Kind::Gap:
+            return GapText(f);
+        case Finding::Kind::Duplicate:
+            return Number(f.value) + " is written on " + SquareList(f.squares, "and");
+        case Finding::Kind::Over60:
+            return Number(f.value) + " on " + f.squares.front().Name() + " is past 60";
+        case Finding::Kind::Pass:
+            return std::string(SideName(f.side)) + " passed before move " + Number(f.number);
+        case Finding::Kind::Unfinished:
+            return UnfinishedText(f);
+        case Finding::Kind::Result:
+            return ResultWords(f);
     }
-    const Replay r = ReplaySheet(numbers);
-    if (!ReplaysCompletely(r, numbers)) return false;
-    return !paper || ScoreWithEmpties(r.discs) == *paper;
+    return {};
 }
 
 }  // namespace velmo::repair

@@ -197,6 +197,50 @@ TEST(CheckSheet, AMoveThatCannotBePlayedStopsTheSheet) {
     EXPECT_EQ(check.problems.front().kind, ProblemKind::Illegal);
 }
 
+// One diagnosis serves both: each finding of the sheet in the panel's words and in check's.
+TEST(CheckSheet, TheDiagnosisWordedForThePanelAndForTheCommandLine) {
+    // Moves 1 to 6 of F5D6C3D3C4F4, 7 and 8 missing, 9 on two squares, 70 on A1.
+    const test::SheetTexts texts = test::SheetFromRows({
+        "70 .. .. .. .. .. .. ..",
+        ".. .. .. .. .. .. .. ..",
+        ".. .. 03 04 .. .. .. ..",
+        ".. .. 05 .. .. 06 .. ..",
+        ".. .. .. .. .. 01 .. ..",
+        ".. .. .. 02 .. .. .. ..",
+        ".. .. .. .. .. .. .. ..",
+        "09 .. .. .. .. .. .. 09",
+    });
+    using Kind = repair::Finding::Kind;
+    const repair::SheetDiagnosis diagnosis =
+        repair::DiagnoseSheet(Numbers(texts), DiscCount{33, 31});
+    const struct {
+        Kind kind;
+        const char* panel;
+        const char* commandLine;
+    } expected[] = {
+        {Kind::Gap, "7 and 8 are missing; the numbers run on to 70", "move 7 missing"},
+        {Kind::Duplicate, "9 is written on A8 and H8", "9 written on A8 and H8"},
+        {Kind::Gap, "10 to 60 are missing; the numbers run on to 70", "move 10 missing"},
+        {Kind::Over60, "70 on A1 is past 60", "70 written on A1: a game ends by move 60"},
+        {Kind::Result, "The replay stops after move 6 at 5-5, short of the paper's result 33-31",
+         "result 33-31 recorded, 32-32 played"},
+    };
+    ASSERT_EQ(diagnosis.findings.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const repair::Finding& f = diagnosis.findings[i];
+        EXPECT_EQ(f.kind, expected[i].kind) << i;
+        EXPECT_EQ(repair::PanelText(f), expected[i].panel);
+        EXPECT_EQ(CommandLineText(f), expected[i].commandLine);
+    }
+    EXPECT_FALSE(diagnosis.sound);
+    // check tells the missing numbers below the highest move up to 60 one by one, and holds the
+    // result only against a sheet that has no other problem.
+    EXPECT_EQ(
+        Messages(CheckOf(diagnosis, DiscCount{33, 31})),
+        (std::vector<std::string>{"move 7 missing", "move 8 missing", "9 written on A8 and H8",
+                                  "70 written on A1: a game ends by move 60"}));
+}
+
 TEST(ProblemKind, NamesForJson) {
     const std::pair<ProblemKind, const char*> names[] = {
         {ProblemKind::Illegal, "illegal"},     {ProblemKind::Gap, "gap"},

@@ -27,10 +27,9 @@ SheetNumbers Swapped() {
 
 GameSuggestions Found(const SheetNumbers& sheet, std::optional<DiscCount> paper, int top = 2) {
     repair::SearchOptions options;
-    options.paper = paper;
     options.top = top;
     options.budget = std::chrono::milliseconds(5000);
-    return {sheet, paper, repair::Suggest(sheet, options)};
+    return SuggestForSheet(sheet, paper, options);
 }
 
 records::GameRecord Record() {
@@ -67,8 +66,7 @@ TEST(SuggestCommand, SaysWhenNoRepairIsFound) {
     repair::SearchOptions options;
     options.maxEdits = 1;
     std::ostringstream out;
-    PrintSuggestions(out, "sheet.txt", Record(),
-                     {sheet, std::nullopt, repair::Suggest(sheet, options)}, 1);
+    PrintSuggestions(out, "sheet.txt", Record(), SuggestForSheet(sheet, std::nullopt, options), 1);
     EXPECT_NE(out.str().find("sheet.txt:1: no repair within 1 edit\n"), std::string::npos)
         << out.str();
 }

@@ -29,7 +29,7 @@ SheetNumbers Sheet(const std::string& moves,
 std::vector<std::string> Problems(const std::vector<Finding>& findings) {
     std::vector<std::string> out;
     for (const auto& f : findings) {
-        if (f.problem) out.push_back(f.message);
+        if (f.problem) out.push_back(PanelText(f));
     }
     return out;
 }
@@ -91,7 +91,7 @@ TEST(Diagnose, TheStopNamesItsSquareAndADuplicateItsCells) {
         return f.kind == Finding::Kind::Duplicate;
     });
     ASSERT_NE(duplicate, twice.end());
-    EXPECT_EQ(duplicate->message, "38 is written on E1, C2 and H8");
+    EXPECT_EQ(PanelText(*duplicate), "38 is written on E1, C2 and H8");
     EXPECT_EQ(duplicate->squares,
               (std::vector<Square>{*Square::FromName("E1"), *Square::FromName("C2"),
                                    *Square::FromName("H8")}));
@@ -101,7 +101,7 @@ TEST(Diagnose, PassesAreToldButAreNoFault) {
     const auto findings = Diagnose(Sheet(kFullGame), std::nullopt);
     ASSERT_EQ(findings.size(), 1U);
     EXPECT_EQ(findings[0].kind, Finding::Kind::Pass);
-    EXPECT_EQ(findings[0].message, "White passed before move 56");
+    EXPECT_EQ(PanelText(findings[0]), "White passed before move 56");
     EXPECT_FALSE(findings[0].problem);
 }
 
@@ -133,7 +133,7 @@ TEST(Diagnose, ThePapersResultAgainstTheReplay) {
         const auto findings = Diagnose(c.sheet, c.paper);
         ASSERT_FALSE(findings.empty());
         EXPECT_EQ(findings.back().kind, Finding::Kind::Result);
-        EXPECT_EQ(findings.back().message, c.message);
+        EXPECT_EQ(PanelText(findings.back()), c.message);
         EXPECT_EQ(findings.back().problem, c.problem) << c.message;
         EXPECT_EQ(IsSound(c.sheet, c.paper), !c.problem) << c.message;
     }

@@ -102,7 +102,8 @@ TEST_P(Quality, PlayedGameRanksHigh) {
         hits += hit ? 1 : 0;
         if (!hit && std::getenv("VELMO_QUALITY_VERBOSE") != nullptr) {
             std::cout << "missed " << kinds << " in " << game.moves << "\n";
-            for (const auto& f : Diagnose(sheet, paper)) std::cout << "  | " << f.message << "\n";
+            for (const auto& f : Diagnose(sheet, paper))
+                std::cout << "  | " << PanelText(f) << "\n";
             std::cout << "  sheet";
             for (const auto v : sheet) std::cout << " " << v;
             std::cout << "\n";

@@ -27,7 +27,7 @@ QString DiagnosisText(const std::vector<repair::Finding>& findings) {
     QStringList lines;
     for (const repair::Finding& finding : findings) {
         problem = problem || finding.problem;
-        lines << Text(finding.message);
+        lines << Text(repair::PanelText(finding));
     }
     if (!problem) {
         lines.prepend(QStringLiteral("Nothing to put right: the sheet replays to the end."));
