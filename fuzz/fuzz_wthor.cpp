@@ -113,7 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ReadResult again;
     const records::ReadOutcome outcome = records::ReadGames((folder / "games.wtb").string(), [&] {
         return records::GameSinks{
-            [&](records::GameRecord&& game) { again.games.push_back(std::move(game)); },
+            [&](records::GameRecord&& game) {
+                again.games.push_back(std::move(game));
+                return true;
+            },
             [&](records::ReadProblem&& problem) { again.problems.push_back(std::move(problem)); }};
     }());
     fuzz::Require(outcome.ok && outcome.format == records::Format::Wthor,

@@ -8,7 +8,10 @@ namespace velmo::fuzz {
 ReadResult ReadWith(const std::function<void(const records::GameSinks&)>& reader) {
     ReadResult result;
     reader(
-        {[&](records::GameRecord&& game) { result.games.push_back(std::move(game)); },
+        {[&](records::GameRecord&& game) {
+             result.games.push_back(std::move(game));
+             return true;
+         },
          [&](records::ReadProblem&& problem) { result.problems.push_back(std::move(problem)); }});
     return result;
 }

@@ -24,7 +24,10 @@ public:
         : file_(file), json_(json), context_(context), progress_(progress) {}
 
     records::GameSinks Sinks() {
-        return {[this](records::GameRecord&& game) { Game(game); },
+        return {[this](records::GameRecord&& game) {
+                    Game(game);
+                    return true;
+                },
                 [this](records::ReadProblem&& problem) { Problem(problem); }};
     }
 

@@ -117,6 +117,7 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
                                                } else {
                                                    games.push_back(std::move(game));
                                                }
+                                               return true;
                                            },
                                            [&](records::ReadProblem&& problem) {
                                                skipped = true;

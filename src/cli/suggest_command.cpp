@@ -152,6 +152,7 @@ int RunSuggest(const SuggestOptions& options, CommandContext& context) {
             } else {
                 PrintSuggestions(context.out, options.file, game, found, options.maxEdits);
             }
+            return true;
         },
         [&](records::ReadProblem&& problem) {
             allSound = false;

@@ -112,7 +112,7 @@ public:
     GgfReader(std::istream& in, const GameSinks& sinks) : in_(in), sinks_(sinks) {}
 
     void Run() {
-        while (FindGameStart()) ReadGame();
+        while (!stopped_ && FindGameStart()) ReadGame();
     }
 
 private:
@@ -345,7 +345,7 @@ private:
             return;
         }
         game.record.moves = std::move(game.marked.moves);
-        if (sinks_.game) sinks_.game(std::move(game.record));
+        stopped_ = !sinks_.Take(std::move(game.record));
     }
 
     Cursor in_;
@@ -355,6 +355,8 @@ private:
     int startColumn_ = 1;
     // The "(;" of the next game was read while looking for the end of the last one.
     bool pendingStart_ = false;
+    // The game sink asked for no more games.
+    bool stopped_ = false;
 };
 
 void AppendValue(std::string& out, const char* name, std::string_view value) {

@@ -119,8 +119,8 @@ void ReadMoveList(std::istream& in, const GameSinks& sinks) {
         }
         if (problem) {
             if (sinks.problem) sinks.problem(std::move(*problem));
-        } else if (sinks.game) {
-            sinks.game(std::move(game));
+        } else if (!sinks.Take(std::move(game))) {
+            return;
         }
     }
 }

@@ -20,9 +20,14 @@ inline constexpr std::size_t kDetectBytes = 4096;
 std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uint64_t> size = {});
 
 // Where the readers hand over what they find, in the order of the input. Either may be empty.
+// The game sink answers whether the reader is to go on: after a false the reader returns at once,
+// reading and reporting nothing more.
 struct GameSinks {
-    std::function<void(GameRecord&&)> game;
+    std::function<bool(GameRecord&&)> game;
     std::function<void(ReadProblem&&)> problem;
+
+    // Hands a game over; whether to go on (always, with no game sink).
+    bool Take(GameRecord&& record) const { return !game || game(std::move(record)); }
 };
 
 // The names of a WTHOR database, by number, in UTF-8.

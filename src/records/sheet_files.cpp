@@ -109,7 +109,7 @@ void ReadText(std::istream& in, const GameSinks& sinks) {
     game.index = 1;
     game.line = 1;
     game.column = 1;
-    if (sinks.game) sinks.game(std::move(game));
+    if (!sinks.Take(std::move(game))) return;
     ReportTrailing(lines, line, sinks, "move string");
 }
 
@@ -153,7 +153,7 @@ void ReadIsaac(std::istream& in, const GameSinks& sinks) {
     }
     game.moves = SheetMoves(cells);
     game.cells = std::move(cells);
-    if (sinks.game) sinks.game(std::move(game));
+    if (!sinks.Take(std::move(game))) return;
     ReportTrailing(lines, line, sinks, "diagram");
 }
 

@@ -122,7 +122,7 @@ void ReadWthor(std::istream& in, const WthorNames& names, const GameSinks& sinks
             continue;
         }
         for (std::string& note : notes) Report(sinks, index, std::move(note), false);
-        if (sinks.game) sinks.game(std::move(game));
+        if (!sinks.Take(std::move(game))) return;
     }
     if (held != declared) {
         // Every whole record is read either way: a header left behind when games were added or

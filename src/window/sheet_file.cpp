@@ -14,11 +14,13 @@ std::string TournamentText(const std::string& event, const std::string& date) {
 }
 
 SheetFileOutcome ReadSheetFile(const std::string& path) {
-    // Only the first game is kept; the rest of the file is read past, which streams.
+    // Only the first game is kept; the reader stops there, so a large file opens as quickly as
+    // a small one.
     std::optional<records::GameRecord> first;
     std::optional<records::ReadProblem> firstProblem;
     const records::GameSinks sinks{[&first](records::GameRecord&& game) {
-                                       if (!first) first = std::move(game);
+                                       first = std::move(game);
+                                       return false;
                                    },
                                    [&firstProblem](records::ReadProblem&& problem) {
                                        if (!firstProblem) firstProblem = std::move(problem);

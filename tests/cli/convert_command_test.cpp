@@ -34,6 +34,7 @@ std::vector<Game> ReadBack(const std::string& path) {
                                                             std::to_string(r.result->white)
                                                       : "",
                                              r.event, r.black, r.white});
+                            return true;
                         },
                         {}});
     return games;

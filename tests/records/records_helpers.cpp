@@ -6,7 +6,10 @@ namespace velmo::test {
 
 records::GameSinks Collect(ReadAll& into) {
     return {
-        [&into](records::GameRecord&& game) { into.games.push_back(std::move(game)); },
+        [&into](records::GameRecord&& game) {
+            into.games.push_back(std::move(game));
+            return true;
+        },
         [&into](records::ReadProblem&& problem) { into.problems.push_back(std::move(problem)); }};
 }
 
