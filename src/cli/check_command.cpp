@@ -41,7 +41,7 @@ private:
         const GameCheck check = CheckGame(game);
         if (!check.Sound()) ++unsound;
         if (json_) {
-            context_.out << GameJson(file_, game, check).dump() << '\n';
+            context_.out << JsonLine(GameJson(file_, game, check)) << '\n';
         } else {
             PrintProblems(context_.out, file_, game, check);
         }
@@ -58,7 +58,7 @@ private:
         ++games;
         ++unsound;
         if (json_) {
-            context_.out << ReadProblemJson(file_, problem).dump() << '\n';
+            context_.out << JsonLine(ReadProblemJson(file_, problem)) << '\n';
         } else {
             PrintReadProblem(context_.out, file_, problem);
         }

@@ -29,6 +29,10 @@ void PrintReadProblem(std::ostream& out, const std::string& file,
         << '\n';
 }
 
+std::string JsonLine(const nlohmann::ordered_json& json) {
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 nlohmann::ordered_json ProblemJson(const Problem& problem) {
     nlohmann::ordered_json json = {{"kind", KindName(problem.kind)}};
     json["number"] =

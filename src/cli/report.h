@@ -34,6 +34,10 @@ nlohmann::ordered_json GameJson(const std::string& file, const records::GameReco
 nlohmann::ordered_json ReadProblemJson(const std::string& file,
                                        const records::ReadProblem& problem);
 
+// A JSON object as one line of output. A byte that is not UTF-8 (a file named in another code
+// page) becomes U+FFFD, so that the line is still JSON.
+std::string JsonLine(const nlohmann::ordered_json& json);
+
 // The JSON object of one problem.
 nlohmann::ordered_json ProblemJson(const Problem& problem);
 

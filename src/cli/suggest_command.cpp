@@ -148,7 +148,7 @@ int RunSuggest(const SuggestOptions& options, CommandContext& context) {
             const GameSuggestions found = SuggestForGame(game, paper, search);
             allSound = allSound && found.diagnosis.sound;
             if (options.json) {
-                context.out << SuggestionsJson(options.file, game, found).dump() << '\n';
+                context.out << JsonLine(SuggestionsJson(options.file, game, found)) << '\n';
             } else {
                 PrintSuggestions(context.out, options.file, game, found, options.maxEdits);
             }
@@ -157,7 +157,7 @@ int RunSuggest(const SuggestOptions& options, CommandContext& context) {
         [&](records::ReadProblem&& problem) {
             allSound = false;
             if (options.json) {
-                context.out << ReadProblemJson(options.file, problem).dump() << '\n';
+                context.out << JsonLine(ReadProblemJson(options.file, problem)) << '\n';
             } else {
                 PrintReadProblem(context.out, options.file, problem);
             }

@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <streambuf>
 
+#include "cli/command_line.h"
 #include "cli/progress.h"
 #include "cli_fixture.h"
 
@@ -71,6 +74,34 @@ TEST_F(Program, ACommandLineThatCannotBeUnderstoodIsStatus2) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("check"), std::string::npos);
     EXPECT_NE(help.out.find("convert"), std::string::npos);
+}
+
+TEST_F(Program, AFileNameThatIsNoUtf8StillGivesJson) {
+    const std::string path = Write("broken\xFF.tsv", "F5D6C3A1\n");
+    const ProgramRun run = Start("check --json '" + path + "'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out.rfind("{\"file\":\"" + Path("broken") + "\xEF\xBF\xBD.tsv\",\"game\":1,", 0),
+              0U)
+        << run.out;
+    EXPECT_EQ(run.err, "1 game in 1 file: 0 sound, 1 not sound\n");
+}
+
+// An output that fails by throwing, as a stream set to throw does when its device breaks.
+struct ThrowingBuffer : std::streambuf {
+    int overflow(int) override { throw std::runtime_error("the output broke"); }
+};
+
+TEST_F(Program, NothingThrownInACommandEscapesIt) {
+    Write("games.tsv", "F5D6C3\n");
+    const std::string file = Path("games.tsv");
+    ThrowingBuffer buffer;
+    std::ostream out(&buffer);
+    out.exceptions(std::ios::badbit);
+    std::ostringstream err;
+    CommandContext context{out, err};
+    const char* const argv[] = {"velmo-cli", "check", file.c_str()};
+    EXPECT_EQ(RunCommandLine(3, argv, context), 2);
+    EXPECT_EQ(err.str(), "velmo-cli: the output broke\n");
 }
 
 TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
