@@ -156,8 +156,8 @@ std::optional<SyntaxError> ParseMoveString(std::string_view text, MarkedMoves& o
             out.passMarks.push_back(static_cast<int>(out.moves.size()));
             out.passAt.emplace_back(line, firstColumn + static_cast<int>(i));
             i += 2;
-        } else if (lower >= 'a' && lower <= 'h' && next >= '1' && next <= '8') {
-            out.moves.push_back(Square::At(next - '1', lower - 'a'));
+        } else if (const auto square = Square::FromName(text.substr(i, 2))) {
+            out.moves.push_back(*square);
             i += 2;
         } else {
             return SyntaxError{i, "not a move: " + Quoted(text.substr(i))};

@@ -45,12 +45,13 @@ constexpr std::array<const char*, 10> kMisread = {"689", "7",    "7",  "8",    "
 std::vector<int> MisreadValues(int value) {
     std::vector<int> out;
     if (value <= 0 || value >= kValueCap) return out;
-    const std::string digits = std::to_string(value);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        for (const char* p = kMisread[static_cast<std::size_t>(digits[i] - '0')]; *p != '\0'; ++p) {
-            std::string other = digits;
-            other[i] = *p;
-            const int v = std::stoi(other);
+    // Digit by digit from the first one written, each read as each digit it is mistaken for.
+    int place = 1;
+    while (place <= value / 10) place *= 10;
+    for (; place > 0; place /= 10) {
+        const int digit = value / place % 10;
+        for (const char* p = kMisread[static_cast<std::size_t>(digit)]; *p != '\0'; ++p) {
+            const int v = value + (*p - '0' - digit) * place;
             if (v >= 1 && v <= kMaxMove) out.push_back(v);
         }
     }
