@@ -1,5 +1,7 @@
 #include "controls/cell_grid.h"
 
+#include <utility>
+
 namespace velmo {
 
 namespace {
@@ -32,17 +34,26 @@ void CellGrid::SetCol(int col) { MoveTo(row_, col); }
 
 const std::string& CellGrid::Text() const { return Current().text; }
 
-void CellGrid::SetText(const std::string& text) {
-    Current().text = text;
+void CellGrid::WriteText(int index, const std::string& text) {
+    std::string& held = cells_[static_cast<std::size_t>(index)].text;
+    // Only a listener pays for keeping the text before.
+    if (onTextChanged && held != text) {
+        const std::string before = std::move(held);
+        held = text;
+        onTextChanged(index, before, held);
+    } else {
+        held = text;
+    }
     Changed();
 }
+
+void CellGrid::SetText(const std::string& text) { WriteText(row_ * cols_ + col_, text); }
 
 const std::string& CellGrid::TextMatrix(int row, int col) const { return CellAt(row, col).text; }
 
 void CellGrid::SetTextMatrix(int row, int col, const std::string& text) {
     if (!InRange(row, col)) return;
-    cells_[static_cast<std::size_t>(row * cols_ + col)].text = text;
-    Changed();
+    WriteText(row * cols_ + col, text);
 }
 
 const std::string& CellGrid::TextArray(int index) const {
@@ -52,8 +63,7 @@ const std::string& CellGrid::TextArray(int index) const {
 
 void CellGrid::SetTextArray(int index, const std::string& text) {
     if (index < 0 || index >= rows_ * cols_) return;
-    cells_[static_cast<std::size_t>(index)].text = text;
-    Changed();
+    WriteText(index, text);
 }
 
 void CellGrid::SetCellBackColor(Color color) {
@@ -141,7 +151,16 @@ void CellGrid::SetFocus() {
 }
 
 void CellGrid::Clear() {
-    for (Cell& cell : cells_) cell.text.clear();
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        std::string& text = cells_[i].text;
+        if (onTextChanged && !text.empty()) {
+            const std::string before = std::move(text);
+            text.clear();
+            onTextChanged(static_cast<int>(i), before, text);
+        } else {
+            text.clear();
+        }
+    }
     Changed();
 }
 

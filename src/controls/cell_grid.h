@@ -94,11 +94,16 @@ public:
     std::function<void()> onFocusRequested;
     // Anything visible changed; the drawing side repaints.
     std::function<void()> onChanged;
+    // A cell's text became another, whoever wrote it: the cell's index, the text before and
+    // after. Writing a cell the text it holds raises nothing.
+    std::function<void(int index, const std::string& before, const std::string& after)>
+        onTextChanged;
 
 private:
     Cell& Current() { return cells_[static_cast<std::size_t>(row_ * cols_ + col_)]; }
     const Cell& Current() const { return cells_[static_cast<std::size_t>(row_ * cols_ + col_)]; }
     void MoveTo(int row, int col);
+    void WriteText(int index, const std::string& text);
     void Changed() const {
         if (onChanged) onChanged();
     }

@@ -94,6 +94,25 @@ TEST(CellGrid, ClearEmptiesTextsAndKeepsStyles) {
     EXPECT_TRUE(grid.CellFontUnderline());
 }
 
+TEST(CellGrid, EveryWayOfWritingATextTellsWhatChanged) {
+    CellGrid grid(8, 8);
+    grid.SetTextArray(9, "07");
+    std::vector<std::string> told;
+    grid.onTextChanged = [&](int index, const std::string& before, const std::string& after) {
+        told.push_back(std::to_string(index) + ":" + before + ">" + after);
+    };
+    grid.SetRow(1);
+    grid.SetCol(2);
+    grid.SetText("12");
+    grid.SetTextMatrix(0, 3, " 5");
+    grid.SetTextArray(9, "08");
+    grid.SetTextArray(9, "08");   // the same text: no change
+    grid.SetTextArray(64, "60");  // outside: no cell
+    grid.Clear();
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"10:>12", "3:> 5", "9:07>08", "3: 5>", "9:08>", "10:12>"}));
+}
+
 TEST(CellGrid, SetFocusAsksTheToolkitSide) {
     CellGrid grid(8, 8);
     int requests = 0;
