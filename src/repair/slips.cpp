@@ -331,7 +331,7 @@ Edit DescribeAndApply(Values& values, const SlipRepair& r, const SheetNumbers& o
     ApplySlipRepair(values, r);
     for (int c = 0; c < 64; ++c) {
         if (values[static_cast<std::size_t>(c)] != before[static_cast<std::size_t>(c)]) {
-            edit.cells.emplace_back(c, values[static_cast<std::size_t>(c)]);
+            edit.cells.push_back({c, values[static_cast<std::size_t>(c)]});
         }
     }
     return edit;

@@ -4,13 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "rules/board.h"
 #include "rules/replay.h"
 
 namespace velmo::repair {
+
+// A cell of the sheet, by cell index, and the number it gets (0: the cell is cleared).
+struct CellEdit {
+    int cell = 0;
+    std::int64_t number = 0;
+    bool operator==(const CellEdit&) const = default;
+};
 
 // One slip put right.
 struct Edit {
@@ -26,8 +32,8 @@ struct Edit {
     Kind kind;
     // In words: "swap 25 on E2 and 26 on F2".
     std::string text;
-    // The cells it changes, by cell index, and their new number (0: the cell is cleared).
-    std::vector<std::pair<int, std::int64_t>> cells;
+    // The cells it changes.
+    std::vector<CellEdit> cells;
 };
 
 // A repaired sheet.

@@ -115,7 +115,7 @@ TEST(Suggest, EditsNameTheCellsTheyChange) {
     std::swap(sheet[At("B3")], sheet[At("D2")]);
     const SearchResult found = Suggest(sheet, Options(kFullResult));
     ASSERT_FALSE(found.suggestions.empty());
-    using Cells = std::vector<std::pair<int, std::int64_t>>;
+    using Cells = std::vector<CellEdit>;
     EXPECT_EQ(found.suggestions[0].edits[0].cells,
               (Cells{{static_cast<int>(At("D2")), 26}, {static_cast<int>(At("B3")), 25}}));
 }
