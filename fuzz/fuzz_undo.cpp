@@ -11,7 +11,7 @@
 #include "fake_platform.h"
 #include "invariants.h"
 #include "sheets.h"
-#include "window/undoable_form.h"
+#include "window/form.h"
 
 using namespace velmo;
 
@@ -33,22 +33,22 @@ Texts ListTexts(const CellGrid& numeri) {
     return texts;
 }
 
-void CheckUndoRedoPair(UndoableForm& sheet) {
-    CellGrid& ref = sheet.form().Ref();
+void CheckUndoRedoPair(Form& form) {
+    CellGrid& ref = form.Ref();
     const Texts now = test::ReadSheet(ref);
-    if (sheet.CanUndo()) {
-        sheet.Undo();
+    if (form.CanUndo()) {
+        form.mnuUndo_Click();
         const Texts undone = test::ReadSheet(ref);
-        fuzz::Require(sheet.CanRedo(), "an undone step can be redone");
-        sheet.Redo();
+        fuzz::Require(form.CanRedo(), "an undone step can be redone");
+        form.mnuRedo_Click();
         fuzz::Require(test::ReadSheet(ref) == now, "redo gives back what undo took");
-        sheet.Undo();
+        form.mnuUndo_Click();
         fuzz::Require(test::ReadSheet(ref) == undone, "undo after redo takes the same step back");
     }
-    if (sheet.CanRedo()) {
+    if (form.CanRedo()) {
         const Texts before = test::ReadSheet(ref);
-        sheet.Redo();
-        sheet.Undo();
+        form.mnuRedo_Click();
+        form.mnuUndo_Click();
         fuzz::Require(test::ReadSheet(ref) == before, "undo takes back what redo did");
     }
 }
@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::FakePlatform platform;
     Form form(platform);
     fuzz::Require(form.Form_Load(), "start-up");
-    UndoableForm sheet(form);
     const Texts start = test::ReadSheet(form.Ref());
     const Texts startList = ListTexts(form.Numeri());
     Input in{data, size};
@@ -68,26 +67,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (kind % 16) {
             case 9: {  // a right click on a cell, Shift alone or not
                 const std::uint8_t cell = in.Next();
-                sheet.MouseUp(2, static_cast<std::int16_t>(in.Next() % 2),
-                              500.0f * static_cast<float>(cell % 8) + 250.0f,
-                              500.0f * static_cast<float>(cell / 8 % 8) + 250.0f);
+                form.Ref_MouseUp(2, static_cast<std::int16_t>(in.Next() % 2),
+                                 500.0f * static_cast<float>(cell % 8) + 250.0f,
+                                 500.0f * static_cast<float>(cell / 8 % 8) + 250.0f);
                 break;
             }
             case 10: {  // a move string entered with Ok
                 form.strSequenza().SetText(kMoveTexts[in.Next() % std::size(kMoveTexts)]);
-                sheet.OkSeq();
+                form.OkSeq_Click();
                 break;
             }
             case 11:
-                sheet.Reset();
+                form.Reset_Click();
                 break;
             case 12: {  // edits applied together, as a repair is
-                std::vector<CellEdit> edits(in.Next() % 4);
-                for (CellEdit& edit : edits) {
+                std::vector<repair::CellEdit> edits(in.Next() % 4);
+                for (repair::CellEdit& edit : edits) {
                     edit.cell = in.Next() % 64;
                     edit.number = in.Next() % 62;
                 }
-                sheet.ApplyEdits(edits);
+                form.ApplyRepair(edits);
                 break;
             }
             case 13: {  // the user moves the cursor (arrow keys, a click)
@@ -101,27 +100,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 15:
                 if (in.Next() % 2 == 0) {
-                    CheckUndoRedoPair(sheet);
-                    sheet.Undo();
+                    CheckUndoRedoPair(form);
+                    form.mnuUndo_Click();
                 } else {
-                    sheet.Redo();
+                    form.mnuRedo_Click();
                 }
                 break;
-            default:  // a key release
-                sheet.KeyUp(kKeys[in.Next() % std::size(kKeys)], 0);
+            default: {  // a key release
+                std::int16_t key = kKeys[in.Next() % std::size(kKeys)];
+                form.Ref_KeyUp(key, 0);
                 break;
+            }
         }
         fuzz::CheckUnderline(form.Ref());
     }
 
-    while (sheet.CanRedo()) sheet.Redo();
+    while (form.CanRedo()) form.mnuRedo_Click();
     const Texts latest = test::ReadSheet(form.Ref());
-    while (sheet.CanUndo()) sheet.Undo();
+    while (form.CanUndo()) form.mnuUndo_Click();
     fuzz::Require(test::ReadSheet(form.Ref()) == start, "undoing every step gives the empty sheet");
     fuzz::Require(ListTexts(form.Numeri()) == startList,
                   "undoing every step gives the empty move list");
     fuzz::CheckUnderline(form.Ref());
-    while (sheet.CanRedo()) sheet.Redo();
+    while (form.CanRedo()) form.mnuRedo_Click();
     fuzz::Require(test::ReadSheet(form.Ref()) == latest, "redoing every step gives it back");
     return 0;
 }

@@ -32,6 +32,12 @@ Form::Form(Platform& platform, FormTextBoxes boxes)
     numeri_.SetHeight(kNumeriPlace.height);
     ref_.onLeaveCell = [this] { Ref_LeaveCell(); };
     ref_.onEnterCell = [this] { Ref_EnterCell(); };
+    ref_.onTextChanged = [this](int index, const std::string& before, const std::string& after) {
+        history_.Note(TextChanges::Grid::Sheet, index, before, after);
+    };
+    numeri_.onTextChanged = [this](int index, const std::string& before, const std::string& after) {
+        history_.Note(TextChanges::Grid::List, index, before, after);
+    };
 }
 
 void Form::Keep(const Replay& replay) {
@@ -45,6 +51,7 @@ bool Form::Verify() {
     const std::optional<Replay> replay = VerifySheet(Sheet());
     if (!replay) return false;
     Keep(*replay);
+    history_.MarkVerified();
     ++verifications_;
     if (onVerified) onVerified();
     return true;
@@ -95,7 +102,11 @@ bool Form::ResetRef() {
     return Verify();
 }
 
-void Form::Reset_Click() { ResetRef(); }
+void Form::Reset_Click() {
+    BeginStep();
+    ResetRef();
+    EndStep();
+}
 
 void Form::Verify_Click() { Verify(); }
 
@@ -107,5 +118,29 @@ void Form::Ref_EnterCell() {
 }
 
 void Form::Ref_LeaveCell() { ref_.SetCellFontUnderline(false); }
+
+void Form::EndStep() {
+    history_.End(ref_.Row(), ref_.Col());
+    HistoryChanged();
+}
+
+void Form::mnuUndo_Click() {
+    Restore(history_.Undo(ref_, numeri_), true);
+    HistoryChanged();
+}
+
+void Form::mnuRedo_Click() {
+    Restore(history_.Redo(ref_, numeri_), false);
+    HistoryChanged();
+}
+
+void Form::Restore(const SheetStep* step, bool undone) {
+    if (step == nullptr) return;
+    ref_.SetRow(undone ? step->rowBefore : step->rowAfter);
+    ref_.SetCol(undone ? step->colBefore : step->colAfter);
+    // Whatever the cell waited for belongs to the sheet that was taken back.
+    game_.EntryStarted = false;
+    if (step->verified) Verify();
+}
 
 }  // namespace velmo

@@ -5,13 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/cell_grid.h"
 #include "controls/platform.h"
 #include "controls/text_box.h"
+#include "repair/suggest.h"
 #include "verification/verification.h"
 #include "window/game_state.h"
 #include "window/layout.h"
+#include "window/sheet_history.h"
 
 namespace velmo {
 
@@ -35,7 +38,8 @@ struct FormTextBoxes {
 // The one window's whole state and its event handlers, free of any toolkit. The toolkit side
 // shows the controls and calls the handlers; tests drive it with a fake Platform. The names here
 // are the window's own (the Qt object names and the end-to-end steps use them too); the layers
-// below speak English with real types.
+// below speak English with real types. Each handler that changes the sheet records its change as
+// one step of Edit → Undo.
 class Form {
 public:
     explicit Form(Platform& platform, FormTextBoxes boxes = {});
@@ -76,6 +80,22 @@ public:
     // that gives no game is named in a message box and changes nothing.
     bool OpenFile(const std::string& path);
 
+    // A repair chosen in the check panel: the numbers go into their cells as two-digit texts,
+    // as a move string entry writes them, and the sheet is verified.
+    void ApplyRepair(const std::vector<repair::CellEdit>& edits);
+
+    // Edit → Undo and Redo. Undo brings back the cell texts and the current cell as they were
+    // before the step (the move list too, for a step that did not verify) and verifies when the
+    // step had verified; an entry waiting for its second key is abandoned. Nothing happens when
+    // there is nothing to undo (or redo).
+    void mnuUndo_Click();
+    void mnuRedo_Click();
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
+    // After every action that may have kept a step, undo and redo included: what can be undone
+    // or redone may have changed.
+    std::function<void()> onHistoryChanged;
+
     CellGrid& Ref() { return ref_; }
     CellGrid& Numeri() { return numeri_; }
     TextBox& Text1() { return *boxes_.Text1; }
@@ -91,6 +111,18 @@ public:
 
 private:
     bool Verify();
+    void TypeKey(std::int16_t key);
+    bool LoadSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                   const std::string& white, const std::string& tournament);
+    void Renumber(std::int16_t Button, std::int16_t Shift, float x, float y);
+    // Every action that changes the sheet runs between the two; actions inside one (New inside
+    // an opened game) are part of its step.
+    void BeginStep() { history_.Begin(ref_.Row(), ref_.Col()); }
+    void EndStep();
+    void HistoryChanged() {
+        if (onHistoryChanged) onHistoryChanged();
+    }
+    void Restore(const SheetStep* step, bool undone);
     SheetControls Sheet() { return {ref_, numeri_, *boxes_.Text1, *boxes_.strSequenza, platform_}; }
     // Keeps what a verification found, for Save as.
     void Keep(const Replay& replay);
@@ -100,6 +132,7 @@ private:
     CellGrid numeri_{kNumeriRows, kNumeriCols};
     FormTextBoxes boxes_;
     GameState game_;
+    SheetHistory history_;
     int verifications_ = 0;
 };
 

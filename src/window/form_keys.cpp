@@ -21,16 +21,33 @@ bool IsCentreRow(int row) { return row == 3 || row == 4; }
 }  // namespace
 
 void Form::Ref_KeyUp(std::int16_t& KeyCode, std::int16_t /*Shift*/) {
+    // The cell waits for the second key of a number; this key may join that number's step.
+    const bool waiting = game_.EntryStarted;
     if (KeyCode == kKeypadDecimal || KeyCode == kKeyDelete || KeyCode == kKeyBackspace) {
+        BeginStep();
         ref_.SetText("  ");
+        history_.EndKey(ref_.Row(), ref_.Col(), waiting, SheetHistory::Key::Clears);
+        HistoryChanged();
         return;
     }
     if (KeyCode >= kKeypad0 && KeyCode <= kKeypad9) KeyCode -= kKeypadToMain;
     const std::int16_t key = KeyCode;
     if (key != kKeySpace && (key < kKey0 || key > kKey9)) {
+        // Changes nothing, and a number waiting for its second key still waits.
         platform_.Beep();
         return;
     }
+    BeginStep();
+    TypeKey(key);
+    // A first key from 0 to 6 or a blank waits for the second; 7, 8 and 9 stand alone, and a
+    // second key ends the number, also on H8 where the cell goes on taking keys.
+    const bool starts = !waiting && game_.EntryStarted && key <= kKey6;
+    history_.EndKey(ref_.Row(), ref_.Col(), waiting,
+                    starts ? SheetHistory::Key::StartsNumber : SheetHistory::Key::Other);
+    HistoryChanged();
+}
+
+void Form::TypeKey(std::int16_t key) {
     const char ch = static_cast<char>(key);
 
     // 7, 8 and 9 cannot start a number up to 60, so they complete an entry on their own.

@@ -24,6 +24,12 @@ int CellUnder(float twips, int count) {
 }  // namespace
 
 void Form::Ref_MouseUp(std::int16_t Button, std::int16_t Shift, float x, float y) {
+    BeginStep();
+    Renumber(Button, Shift, x, y);
+    EndStep();
+}
+
+void Form::Renumber(std::int16_t Button, std::int16_t Shift, float x, float y) {
     if (Button != kRightButton) return;
     // A release beyond the grid's edge (pressed over a cell, dragged off) is ignored as a whole:
     // the user moved away from the cell, so neither the focus, the current cell nor any text

@@ -4,12 +4,14 @@
 namespace velmo {
 
 void Form::OkSeq_Click() {
+    BeginStep();
     // A refused entry leaves the sheet and the typed text as they were, ready to be corrected.
     if (const auto refused = EnterMoveString(boxes_.strSequenza->Text(), ref_)) {
         platform_.MessageBox(RefusalMessage(*refused));
-        return;
+    } else {
+        Verify();
     }
-    Verify();
+    EndStep();
 }
 
 }  // namespace velmo

@@ -1,9 +1,18 @@
+#include "text/number_text.h"
 #include "window/form.h"
 #include "window/sheet_file.h"
 
 namespace velmo {
 
 bool Form::OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                     const std::string& white, const std::string& tournament) {
+    BeginStep();
+    const bool loaded = LoadSheet(cells, black, white, tournament);
+    EndStep();
+    return loaded;
+}
+
+bool Form::LoadSheet(const std::array<std::string, 64>& cells, const std::string& black,
                      const std::string& white, const std::string& tournament) {
     // From the state New gives, so nothing of the sheet before is left behind.
     if (!ResetRef()) return false;
@@ -23,9 +32,22 @@ bool Form::OpenFile(const std::string& path) {
     if (!file.ok) {
         // The sheet stays as it was: at start-up the empty one, after a drop the one in hand.
         platform_.MessageBox(file.error);
+        HistoryChanged();
         return true;
     }
     return OpenSheet(file.sheet.cells, file.sheet.black, file.sheet.white, file.sheet.tournament);
+}
+
+void Form::ApplyRepair(const std::vector<repair::CellEdit>& edits) {
+    BeginStep();
+    for (const repair::CellEdit& edit : edits) {
+        const std::string text = edit.number < 1     ? "  "
+                                 : edit.number < 100 ? TwoDigitText(edit.number)
+                                                     : SignedNumberText(edit.number);
+        ref_.SetTextArray(edit.cell, text);
+    }
+    Verify();
+    EndStep();
 }
 
 }  // namespace velmo

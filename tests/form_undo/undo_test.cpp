@@ -6,41 +6,24 @@
 #include <vector>
 
 #include "form_driver.h"
-#include "window/undoable_form.h"
 
 namespace velmo::test {
 namespace {
 
-// A loaded form driven through its undoable actions, as the window drives it.
+// A loaded form driven through its handlers, as the window drives it.
 struct UndoForm : LoadedForm {
-    UndoableForm undoable{form};
     int historyChanges = 0;
 
     explicit UndoForm(const std::vector<std::string>& before = {}) : LoadedForm(before) {
-        undoable.onHistoryChanged = [this] { ++historyChanges; };
+        form.onHistoryChanged = [this] { ++historyChanges; };
     }
 
-    void Keys(const std::string& keys, bool keypad = false) {
-        for (const Step& step : Steps(keys, keypad)) {
-            if (step.row >= 0) {
-                form.Ref().SetRow(step.row);
-                form.Ref().SetCol(step.col);
-            } else {
-                undoable.KeyUp(step.key, 0);
-            }
-        }
-    }
-
-    void RightClick(const std::string& square, std::int16_t shift = 0) {
-        const auto [row, col] = RowAndCol(square);
-        undoable.MouseUp(2, shift, 500.0f * static_cast<float>(col) + 250.0f,
-                         500.0f * static_cast<float>(row) + 250.0f);
-    }
+    void Keys(const std::string& keys, bool keypad = false) { Type(keys, keypad); }
 
     int UndoAll() {
         int steps = 0;
-        while (undoable.CanUndo()) {
-            undoable.Undo();
+        while (form.CanUndo()) {
+            form.mnuUndo_Click();
             ++steps;
         }
         return steps;
@@ -48,8 +31,8 @@ struct UndoForm : LoadedForm {
 
     int RedoAll() {
         int steps = 0;
-        while (undoable.CanRedo()) {
-            undoable.Redo();
+        while (form.CanRedo()) {
+            form.mnuRedo_Click();
             ++steps;
         }
         return steps;
@@ -110,11 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         KeyStepsCase{"cleared while waiting, then ended", {}, "A1", "1[Back]5", false, 1},
         KeyStepsCase{"typed and cleared again is no step", {}, "A1", "1[Back]", false, 0},
         KeyStepsCase{"a cleared cell", {"23 45"}, "B1", "[Del]", false, 1},
+        KeyStepsCase{"the keypad's point clears a cell", {"23 45"}, "B1", "[PadDot]", false, 1},
+        KeyStepsCase{"Backspace clears a cell", {"23 45"}, "A1", "[Back]", false, 1},
+        KeyStepsCase{"the keypad's point while waiting", {}, "A1", "1[PadDot]5", false, 1},
+        KeyStepsCase{
+            "the keypad's point between numbers", {"23"}, "B1", "1[@A1][PadDot]", false, 2},
         KeyStepsCase{"clearing an empty cell is no step", {}, "A1", "[Del][PadDot]", false, 0},
         KeyStepsCase{"other keys are no step", {"23"}, "A1", "[A][Left][F1][Shift]", false, 0},
         KeyStepsCase{"a beep between the keys", {}, "A1", "1[Shift]2", false, 1},
         KeyStepsCase{"the first key left for another cell", {}, "A1", "1[@C3]25", false, 2},
         KeyStepsCase{"H8 goes on taking numbers", {}, "H8", "123", false, 2},
+        KeyStepsCase{"7 on H8 stands alone", {}, "H8", "712", false, 3},
+        KeyStepsCase{"8 ends a number on H8", {}, "H8", "18", false, 1},
+        KeyStepsCase{"9 after a number on H8", {}, "H8", "129", false, 2},
+        KeyStepsCase{"7, 8 and 9 on H8", {}, "H8", "789", true, 3},
         KeyStepsCase{"a duplicate is a step like any", {"12"}, "B1", "12", false, 1},
         KeyStepsCase{"the centre skip", {}, "C4", "2324", false, 2}),
     [](const ::testing::TestParamInfo<KeyStepsCase>& info) {
@@ -132,18 +124,37 @@ TEST(Undo, ATypedNumberTakesItsMoveListEntryBackWithIt) {
     EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{"4:5"});
     w.Keys("12");
     EXPECT_EQ(ListEntries(w.form.Numeri()), (std::vector<std::string>{"4:5", "11: 12"}));
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{"4:5"});
     EXPECT_EQ(w.Current(), "B1");
     // Typing is not verifying: undo brings back what the window showed and verifies nothing.
     EXPECT_EQ(w.Summary(), "0: 2-2");
 }
 
+TEST(Undo, AVerificationBetweenStepsGoesWithThem) {
+    // A refused 61 stays in its cell; Verify lists it, and the undo takes the list back too.
+    UndoForm w;
+    w.Keys("61");
+    w.form.Verify_Click();
+    EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{"60:61"});
+    w.form.mnuUndo_Click();
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({}));
+    EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{});
+    // Redone, the step brings back the sheet and the list as the typing left them.
+    w.form.mnuRedo_Click();
+    EXPECT_EQ(Shown(w.form.Ref()), Picture({"61"}));
+    EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{});
+    w.form.Verify_Click();
+    w.form.mnuUndo_Click();
+    w.form.mnuRedo_Click();
+    EXPECT_EQ(ListEntries(w.form.Numeri()), std::vector<std::string>{});
+}
+
 TEST(Undo, AbandonsAnEntryWaitingForItsSecondKey) {
     UndoForm w;
     w.Keys("1");
     EXPECT_TRUE(w.form.Game().EntryStarted);
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(w.form.Ref().TextMatrix(0, 0), "  ");
     EXPECT_FALSE(w.form.Game().EntryStarted);
     w.Keys("5");
@@ -160,27 +171,27 @@ TEST(Undo, RenumberingIsOneStepAndComesBackInItsOwnForm) {
     EXPECT_EQ(Shown(w.form.Ref()), Picture({"05 _7 _8 _9 .. .. .. .."}));
     w.RightClick("A1", 1);
     EXPECT_EQ(Shown(w.form.Ref()), Picture({"_4 _6 _7 _8 .. .. .. .."}));
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(Shown(w.form.Ref()), Picture({"05 _7 _8 _9 .. .. .. .."}));
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(Shown(w.form.Ref()), Picture(sheet));
-    EXPECT_FALSE(w.undoable.CanUndo());
+    EXPECT_FALSE(w.form.CanUndo());
     // A right click on an empty cell changes no text.
     w.RightClick("H8");
-    EXPECT_FALSE(w.undoable.CanUndo());
+    EXPECT_FALSE(w.form.CanUndo());
     EXPECT_EQ(w.platform.beeps, 0);
 }
 
 TEST(Undo, AMoveStringVerifiedComesOffVerifiedAgain) {
     UndoForm w;
     w.form.strSequenza().SetText("F5D6C3");
-    w.undoable.OkSeq();
+    w.form.OkSeq_Click();
     EXPECT_EQ(w.Summary(), "3: 5-2");
     w.form.strSequenza().SetText("F5D6C3D3");
-    w.undoable.OkSeq();
+    w.form.OkSeq_Click();
     EXPECT_EQ(w.Summary(), "4: 4-4");
 
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(w.Summary(), "3: 5-2");
     EXPECT_EQ(w.form.strSequenza().Text(), "F5D6C3");
     EXPECT_EQ(PaintedPicture(w.form.Ref()),
@@ -192,21 +203,21 @@ TEST(Undo, AMoveStringVerifiedComesOffVerifiedAgain) {
               "...O....\n"
               "........\n"
               "........\n");
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(w.Summary(), "0: 2-2");
     EXPECT_EQ(w.form.strSequenza().Text(), "");
     EXPECT_EQ(PaintedPicture(w.form.Ref()), kStartPicture);
-    w.undoable.Redo();
-    w.undoable.Redo();
+    w.form.mnuRedo_Click();
+    w.form.mnuRedo_Click();
     EXPECT_EQ(w.Summary(), "4: 4-4");
 }
 
 TEST(Undo, ARefusedMoveStringIsNoStep) {
     UndoForm w;
     w.form.strSequenza().SetText("F5D0");
-    w.undoable.OkSeq();
+    w.form.OkSeq_Click();
     EXPECT_EQ(w.platform.messages.size(), 1u);
-    EXPECT_FALSE(w.undoable.CanUndo());
+    EXPECT_FALSE(w.form.CanUndo());
 }
 
 TEST(Undo, NewTakenBackBringsTheSheetBackVerified) {
@@ -214,16 +225,16 @@ TEST(Undo, NewTakenBackBringsTheSheetBackVerified) {
     WriteSheet(w.form.Ref(), SheetFromMoves("F5D6C3D3C4"));
     w.form.Verify_Click();
     const SheetTexts typed = ReadSheet(w.form.Ref());
-    w.undoable.Reset();
+    w.form.Reset_Click();
     EXPECT_EQ(w.Summary(), "0: 2-2");
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(ReadSheet(w.form.Ref()), typed);
     EXPECT_EQ(w.Summary(), "5: 6-3");
     EXPECT_EQ(w.form.strSequenza().Text(), "F5D6C3D3C4");
     // New on an empty sheet changes nothing to take back.
-    w.undoable.Redo();
-    w.undoable.Reset();
-    w.undoable.Undo();
+    w.form.mnuRedo_Click();
+    w.form.Reset_Click();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(w.Summary(), "5: 6-3");
 }
 
@@ -240,55 +251,55 @@ TEST(Undo, EditsAppliedTogetherAreOneVerifiedStep) {
     w.form.Verify_Click();
     EXPECT_EQ(w.Summary(), "2: 3-3");
     const int verifications = w.form.VerificationCount();
-    w.undoable.ApplyEdits({{18, 3}, {19, 4}});
+    w.form.ApplyRepair({{18, 3}, {19, 4}});
     EXPECT_EQ(w.form.VerificationCount(), verifications + 1);
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "03");
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 3), "04");
     EXPECT_EQ(w.Summary(), "4: 4-4");
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "04");
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 3), "03");
     EXPECT_EQ(w.Summary(), "2: 3-3");
-    EXPECT_FALSE(w.undoable.CanUndo());
+    EXPECT_FALSE(w.form.CanUndo());
     // A number 0 empties its cell.
-    w.undoable.ApplyEdits({{18, 0}});
+    w.form.ApplyRepair({{18, 0}});
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "  ");
 }
 
 TEST(Undo, AnOpenedGameIsOneStepAndItsNamesStay) {
     UndoForm w;
     w.form.strSequenza().SetText("F5D6");
-    w.undoable.OkSeq();
+    w.form.OkSeq_Click();
     const SheetTexts typed = ReadSheet(w.form.Ref());
     SheetTexts opened = SheetFromMoves("F5D6C3D3C4");
     opened[0] = "";  // an empty text is an empty cell
-    EXPECT_TRUE(w.undoable.OpenSheet(opened, "Noir", "Blanc", "Open 2024"));
+    EXPECT_TRUE(w.form.OpenSheet(opened, "Noir", "Blanc", "Open 2024"));
     EXPECT_EQ(w.Summary(), "5: 6-3");
-    w.undoable.Undo();
+    w.form.mnuUndo_Click();
     EXPECT_EQ(ReadSheet(w.form.Ref()), typed);
     EXPECT_EQ(w.Summary(), "2: 3-3");
     EXPECT_EQ(w.form.txtBlack().Text(), "Noir");
     EXPECT_EQ(w.form.txtTournament().Text(), "Open 2024");
-    w.undoable.Redo();
+    w.form.mnuRedo_Click();
     EXPECT_EQ(w.Summary(), "5: 6-3");
     EXPECT_EQ(w.form.Ref().TextMatrix(0, 0), "  ");
 }
 
 TEST(Undo, AFileThatGivesNoGameIsNoStep) {
     UndoForm w;
-    EXPECT_TRUE(w.undoable.OpenFile("/nonexistent/velmo/sheet.txt"));
+    EXPECT_TRUE(w.form.OpenFile("/nonexistent/velmo/sheet.txt"));
     EXPECT_EQ(w.platform.messages.size(), 1u);
-    EXPECT_FALSE(w.undoable.CanUndo());
+    EXPECT_FALSE(w.form.CanUndo());
 }
 
 TEST(Undo, ANewStepAfterUndoEndsRedo) {
     UndoForm w;
     w.Keys("12");
-    w.undoable.Undo();
-    EXPECT_TRUE(w.undoable.CanRedo());
+    w.form.mnuUndo_Click();
+    EXPECT_TRUE(w.form.CanRedo());
     w.Keys("7");
-    EXPECT_FALSE(w.undoable.CanRedo());
-    w.undoable.Redo();
+    EXPECT_FALSE(w.form.CanRedo());
+    w.form.mnuRedo_Click();
     EXPECT_EQ(Shown(w.form.Ref()), Picture({"_7"}));
 }
 
@@ -296,8 +307,8 @@ TEST(Undo, NothingToUndoOrRedoChangesNothing) {
     UndoForm w({"12 13"});
     w.MoveTo("C2");
     const int verifications = w.form.VerificationCount();
-    w.undoable.Undo();
-    w.undoable.Redo();
+    w.form.mnuUndo_Click();
+    w.form.mnuRedo_Click();
     EXPECT_EQ(Shown(w.form.Ref()), Picture({"12 13"}));
     EXPECT_EQ(w.Current(), "C2");
     EXPECT_EQ(w.form.VerificationCount(), verifications);
@@ -309,9 +320,9 @@ TEST(Undo, EveryActionTellsTheHistoryMayHaveChanged) {
     w.Keys("1");
     EXPECT_EQ(w.historyChanges, 1);
     w.Keys("2");
-    w.undoable.Undo();
-    w.undoable.Redo();
-    w.undoable.Reset();
+    w.form.mnuUndo_Click();
+    w.form.mnuRedo_Click();
+    w.form.Reset_Click();
     EXPECT_EQ(w.historyChanges, 5);
 }
 

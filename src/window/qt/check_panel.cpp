@@ -13,8 +13,9 @@
 
 #include "text/number_text.h"
 #include "verification/verification.h"
+#include "window/form.h"
 #include "window/qt/grid_widget.h"
-#include "window/undoable_form.h"
+#include "window/sheet_check.h"
 
 namespace velmo::qt {
 
@@ -22,64 +23,10 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-QString DiagnosisText(const std::vector<repair::Finding>& findings) {
-    bool problem = false;
-    QStringList lines;
-    for (const repair::Finding& finding : findings) {
-        problem = problem || finding.problem;
-        lines << Text(repair::PanelText(finding));
-    }
-    if (!problem) {
-        lines.prepend(QStringLiteral("Nothing to put right: the sheet replays to the end."));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
-// The cells that carry a red frame: the square of the first move that cannot be played and
-// every cell of a number written twice.
-std::vector<int> FramedCells(const std::vector<repair::Finding>& findings) {
-    std::vector<int> cells;
-    bool illegalSeen = false;
-    for (const repair::Finding& finding : findings) {
-        const bool first = finding.kind == repair::Finding::Kind::Illegal && !illegalSeen;
-        if (!first && finding.kind != repair::Finding::Kind::Duplicate) continue;
-        illegalSeen = illegalSeen || first;
-        for (const Square square : finding.squares) cells.push_back(square.Cell());
-    }
-    return cells;
-}
-
-QString RepairText(int rank, const repair::Suggestion& suggestion) {
-    QStringList edits;
-    for (const repair::Edit& edit : suggestion.edits) edits << Text(edit.text);
-    QString text = QStringLiteral("%1. %2\n    gives %3, final count %4")
-                       .arg(rank)
-                       .arg(edits.join(QStringLiteral("; ")), Text(suggestion.summary),
-                            Text(ResultText(suggestion.result)));
-    if (suggestion.matchesResult.has_value()) {
-        text += *suggestion.matchesResult ? QStringLiteral(", as on the paper")
-                                          : QStringLiteral(", not as on the paper");
-    }
-    return text;
-}
-
-// The cells whose number the repair changes, with their new numbers. Cells that hold no move
-// before and after (an empty cell, a 0) keep their texts.
-std::vector<CellEdit> EditsTowards(const SheetNumbers& now, const SheetNumbers& repaired) {
-    std::vector<CellEdit> edits;
-    for (int i = 0; i < 64; ++i) {
-        const std::int64_t from = now[static_cast<std::size_t>(i)];
-        const std::int64_t to = repaired[static_cast<std::size_t>(i)];
-        if (from == to || (from < 1 && to < 1)) continue;
-        edits.push_back({i, to});
-    }
-    return edits;
-}
-
 }  // namespace
 
-CheckPanel::CheckPanel(UndoableForm& sheet, GridWidget& ref, QWidget* parent)
-    : QDialog(parent), sheet_(sheet), ref_(ref), search_(repair::Suggest) {
+CheckPanel::CheckPanel(Form& form, GridWidget& ref, QWidget* parent)
+    : QDialog(parent), form_(form), ref_(ref), search_(repair::Suggest) {
     setObjectName(QStringLiteral("checkPanel"));
     setWindowTitle(QStringLiteral("Check sheet"));
     setModal(false);
@@ -189,10 +136,10 @@ void CheckPanel::ReadPaperResult() {
 }
 
 void CheckPanel::Refresh() {
-    numbers_ = ReadSheetNumbers(sheet_.form().Ref());
+    numbers_ = ReadSheetNumbers(form_.Ref());
     const SheetNumbers& numbers = numbers_;
     const std::vector<repair::Finding> findings = repair::Diagnose(numbers, paper_);
-    diagnosis_->setText(DiagnosisText(findings));
+    diagnosis_->setText(Text(DiagnosisText(findings)));
     ref_.SetFramedCells(FramedCells(findings));
 
     repair::SearchOptions options;
@@ -203,36 +150,24 @@ void CheckPanel::Refresh() {
     suggestions_ = result.suggestions;
     repairs_->clear();
     for (std::size_t i = 0; i < suggestions_.size(); ++i) {
-        repairs_->addItem(RepairText(static_cast<int>(i) + 1, suggestions_[i]));
+        repairs_->addItem(Text(RepairText(static_cast<int>(i) + 1, suggestions_[i])));
     }
-    if (!suggestions_.empty()) {
-        repairs_->setCurrentRow(0);
-        status_->setText(QStringLiteral("Return or a double click applies the selected repair."));
-    } else if (repair::IsSound(numbers, paper_)) {
-        status_->setText(QStringLiteral("The sheet needs no repair."));
-    } else if (result.budgetRanOut) {
-        status_->setText(QStringLiteral("No repair found before the search ran out of time."));
-    } else {
-        status_->setText(QStringLiteral("No repair of up to %1 slips makes the sheet replay to "
-                                        "the end.")
-                             .arg(kMaxEdits));
-    }
+    if (!suggestions_.empty()) repairs_->setCurrentRow(0);
+    status_->setText(Text(SearchStatusText(result, numbers, paper_, kMaxEdits)));
 }
 
 void CheckPanel::ApplySelected() {
     const int row = repairs_->currentRow();
     if (row < 0 || static_cast<std::size_t>(row) >= suggestions_.size()) return;
-    const SheetNumbers now = ReadSheetNumbers(sheet_.form().Ref());
-    if (now != numbers_) {
+    if (ReadSheetNumbers(form_.Ref()) != numbers_) {
         Refresh();
-        status_->setText(
-            QStringLiteral("The sheet was changed since it was checked: these are "
-                           "the repairs of the sheet as it is now."));
+        status_->setText(Text(kSheetChangedText));
         return;
     }
-    // A copy: the verification that follows searches afresh and replaces the list.
-    const SheetNumbers repaired = suggestions_[static_cast<std::size_t>(row)].sheet;
-    sheet_.ApplyEdits(EditsTowards(now, repaired));
+    // Worked out first: the verification that follows searches afresh and replaces the list.
+    const std::vector<repair::CellEdit> edits =
+        RepairEdits(numbers_, suggestions_[static_cast<std::size_t>(row)]);
+    form_.ApplyRepair(edits);
 }
 
 void CheckPanel::keyPressEvent(QKeyEvent* event) {

@@ -13,7 +13,7 @@ class QLineEdit;
 class QListWidget;
 
 namespace velmo {
-class UndoableForm;
+class Form;
 }
 
 namespace velmo::qt {
@@ -36,7 +36,7 @@ public:
     static constexpr int kMaxEdits = 3;
     static constexpr int kTop = 5;
 
-    CheckPanel(UndoableForm& sheet, GridWidget& ref, QWidget* parent);
+    CheckPanel(Form& form, GridWidget& ref, QWidget* parent);
 
     // Shows the panel beside the main window, or brings it forward, with the keyboard focus on
     // the repairs and the best one selected.
@@ -65,7 +65,7 @@ private:
     void ReadPaperResult();
     void PlaceBesideParent();
 
-    UndoableForm& sheet_;
+    Form& form_;
     GridWidget& ref_;
     Search search_;
     QLabel* diagnosis_ = nullptr;

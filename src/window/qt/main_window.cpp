@@ -19,7 +19,6 @@
 #include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
 #include "window/qt/shortcut_release_filter.h"
-#include "window/undoable_form.h"
 
 namespace velmo::qt {
 
@@ -96,11 +95,10 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
     boxes.txtTournament = std::make_unique<LineEditBox>(txtTournament_);
     boxes.strSequenza = std::make_unique<LineEditBox>(strSequenza_);
     form_ = std::make_unique<Form>(*platform, std::move(boxes));
-    undoable_ = std::make_unique<UndoableForm>(*form_);
     form_->onVerified = [this] { emit verified(); };
 
     BuildControls(client);
-    checkPanel_ = new CheckPanel(*undoable_, *ref_, this);
+    checkPanel_ = new CheckPanel(*form_, *ref_, this);
     connect(this, &MainWindow::verified, checkPanel_, [panel = checkPanel_] {
         if (panel->isVisible()) panel->Refresh();
     });
@@ -116,7 +114,7 @@ MainWindow::~MainWindow() {
     // The widgets show the form's grids: they go first, while the grids are still there, and
     // the panel, which frames cells of the sheet, before them.
     form_->onVerified = nullptr;
-    undoable_->onHistoryChanged = nullptr;
+    form_->onHistoryChanged = nullptr;
     delete checkPanel_;
     delete takeCentralWidget();
 }
@@ -145,21 +143,18 @@ void MainWindow::BuildControls(QWidget* client) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
 
-    // The actions that change the sheet go through the undo history, which calls the form's
-    // handlers as they are.
+    // Every action goes to its handler, and those that change the sheet keep their undo steps.
     Form& form = *form_;
-    UndoableForm& undoable = *undoable_;
-    connect(ref_, &GridWidget::keyUp, this, [&undoable](std::int16_t keyCode, std::int16_t shift) {
-        undoable.KeyUp(keyCode, shift);
-    });
+    connect(ref_, &GridWidget::keyUp, this,
+            [&form](std::int16_t keyCode, std::int16_t shift) { form.Ref_KeyUp(keyCode, shift); });
     connect(ref_, &GridWidget::mouseUp, this,
-            [&undoable](std::int16_t button, std::int16_t shift, float x, float y) {
-                undoable.MouseUp(button, shift, x, y);
+            [&form](std::int16_t button, std::int16_t shift, float x, float y) {
+                form.Ref_MouseUp(button, shift, x, y);
             });
     connect(numeri_, &GridWidget::clicked, this, [&form] { form.Numeri_Click(); });
-    connect(reset_, &QPushButton::clicked, this, [&undoable] { undoable.Reset(); });
+    connect(reset_, &QPushButton::clicked, this, [&form] { form.Reset_Click(); });
     connect(verify_, &QPushButton::clicked, this, [&form] { form.Verify_Click(); });
-    connect(okSeq_, &QPushButton::clicked, this, [&undoable] { undoable.OkSeq(); });
+    connect(okSeq_, &QPushButton::clicked, this, [&form] { form.OkSeq_Click(); });
     shortcutFilter_ = new ShortcutReleaseFilter(ref_);
     ref_->installEventFilter(shortcutFilter_);
 }
@@ -194,10 +189,9 @@ void MainWindow::BuildMenu() {
     redo_->setObjectName(QStringLiteral("mnuRedo"));
     redo_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    UndoableForm& undoable = *undoable_;
-    connect(undo_, &QAction::triggered, this, [&undoable] { undoable.Undo(); });
-    connect(redo_, &QAction::triggered, this, [&undoable] { undoable.Redo(); });
-    undoable.onHistoryChanged = [this] { UpdateEditMenu(); };
+    connect(undo_, &QAction::triggered, this, [&form] { form.mnuUndo_Click(); });
+    connect(redo_, &QAction::triggered, this, [&form] { form.mnuRedo_Click(); });
+    form.onHistoryChanged = [this] { UpdateEditMenu(); };
     UpdateEditMenu();
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
@@ -216,8 +210,8 @@ void MainWindow::BuildMenu() {
 }
 
 void MainWindow::UpdateEditMenu() {
-    undo_->setEnabled(undoable_->CanUndo());
-    redo_->setEnabled(undoable_->CanRedo());
+    undo_->setEnabled(form_->CanUndo());
+    redo_->setEnabled(form_->CanRedo());
 }
 
 bool MainWindow::Load() {
@@ -228,7 +222,7 @@ bool MainWindow::Load() {
 
 bool MainWindow::OpenFile(const QString& path) {
     // The name as the file system spells it, as the records layer opens it.
-    return undoable_->OpenFile(QFile::encodeName(path).toStdString());
+    return form_->OpenFile(QFile::encodeName(path).toStdString());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -10,7 +10,6 @@ class QPushButton;
 namespace velmo {
 class Form;
 class Platform;
-class UndoableForm;
 }  // namespace velmo
 
 namespace velmo::qt {
@@ -40,7 +39,6 @@ public:
     bool OpenFile(const QString& path);
 
     Form& form() { return *form_; }
-    UndoableForm& undoable() { return *undoable_; }
     GridWidget& ref() { return *ref_; }
     GridWidget& numeri() { return *numeri_; }
     CheckPanel& checkPanel() { return *checkPanel_; }
@@ -63,7 +61,6 @@ private:
 
     std::unique_ptr<Platform> ownPlatform_;
     std::unique_ptr<Form> form_;
-    std::unique_ptr<UndoableForm> undoable_;
     GridWidget* ref_ = nullptr;
     GridWidget* numeri_ = nullptr;
     QPushButton* reset_ = nullptr;
