@@ -16,7 +16,6 @@
 #include "cli/check_command.h"
 #include "records/reader.h"
 #include "records/writer.h"
-#include "rules/batch_replay.h"
 #include "rules/replay.h"
 #include "sheets.h"
 
@@ -125,9 +124,9 @@ struct Corpus {
         for (const auto& game : games) {
             std::vector<std::uint8_t> c;
             std::vector<velmo::Square> s;
-            for (int code : velmo::test::SquareCodes(game.moves)) {
-                c.push_back(static_cast<std::uint8_t>(velmo::Square::FromCode(code).Cell()));
-                s.push_back(velmo::Square::FromCode(code));
+            for (velmo::Square square : velmo::test::SquaresOf(game.moves)) {
+                c.push_back(static_cast<std::uint8_t>(square.Cell()));
+                s.push_back(square);
             }
             // The floor must be a real replay: it gives every game its recorded result.
             if (PlainReplay(c) != game.blackScore) floorAgrees = false;
@@ -198,13 +197,8 @@ void BM_Replay(benchmark::State& state) {
     }
     PerGame(state, corpus.Games());
 }
-// The window's 10 × 10 replay and the batch path's bit board, without reading.
-BENCHMARK(BM_Replay<velmo::ReplayMoves>)
-    ->Name("BM_ReplayMoves_Board")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Replay<velmo::ReplayMovesBatch>)
-    ->Name("BM_ReplayMovesBatch_BitBoard")
-    ->Unit(benchmark::kMillisecond);
+// The replay alone, without reading.
+BENCHMARK(BM_Replay<velmo::ReplayMoves>)->Name("BM_ReplayMoves")->Unit(benchmark::kMillisecond);
 
 void Check(benchmark::State& state, const std::string& file) {
     const Corpus& corpus = TheCorpus();

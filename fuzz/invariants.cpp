@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "sheets.h"
 #include "text/number_text.h"
@@ -27,13 +28,15 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
     Require(black == game.BlackDiscs && white == game.WhiteDiscs, "counts match the board");
 
     int count[65] = {};
-    int last[65] = {};
+    // The cell of the last square carrying each number; -1, no square's, for none.
+    int last[65];
+    std::fill(std::begin(last), std::end(last), -1);
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
             const auto v = NumberValue(ref.TextMatrix(row, col));
             if (v >= 1 && v <= 64) {
                 ++count[v];
-                last[v] = Square::At(row, col).Code();
+                last[v] = Square::At(row, col).Cell();
             }
         }
     }
@@ -44,7 +47,7 @@ void CheckVerified(const GameState& game, const CellGrid& ref, const CellGrid& n
         Require(numeri.TextArray(n - 1) == expected,
                 "list entry " + std::to_string(n) + " is '" + numeri.TextArray(n - 1) + "'");
         if (n <= kMaxMove) {
-            Require(game.Moves[static_cast<std::size_t>(n)].Code() == last[n],
+            Require(game.Moves[static_cast<std::size_t>(n)].Cell() == last[n],
                     "the last cell carrying a number is recorded");
         }
     }

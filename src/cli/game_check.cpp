@@ -4,7 +4,7 @@
 
 #include "notation/notation.h"
 #include "records/sheet.h"
-#include "rules/batch_replay.h"
+#include "rules/replay.h"
 
 namespace velmo::cli {
 
@@ -117,7 +117,7 @@ std::string GameCheck::Summary() const { return SummaryText(replay); }
 std::string GameCheck::Moves() const { return MoveString(replay); }
 
 GameCheck CheckMoves(std::span<const Square> moves, std::optional<DiscCount> result) {
-    GameCheck check{ReplayMovesBatch(moves), result, {}};
+    GameCheck check{ReplayMoves(moves), result, {}};
     const Replay& r = check.replay;
     if (r.stop == StopReason::Gap) {
         check.problems.push_back(

@@ -1,17 +1,14 @@
 #include "files/isaac_layout.h"
 
-#include "rules/bit_board.h"
+#include "rules/square.h"
 #include "text/number_text.h"
 
 namespace velmo::isaac {
 
 char CentreDisc(int cell) {
-    if (cell < 0 || cell > 63) return 0;
-    static const BitBoard start = BitBoard::Start();
-    const std::uint64_t bit = std::uint64_t{1} << cell;
-    if ((start.white & bit) != 0) return 'O';
-    if ((start.black & bit) != 0) return 'X';
-    return 0;
+    const std::optional<Side> disc = StartingDisc(Square::OfCell(cell));
+    if (!disc) return 0;
+    return *disc == Side::White ? 'O' : 'X';
 }
 
 std::string InField(std::string_view text) {

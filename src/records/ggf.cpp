@@ -8,6 +8,7 @@
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/writer.h"
+#include "rules/position.h"
 #include "rules/replay.h"
 
 namespace velmo::records {
@@ -86,22 +87,16 @@ struct GgfGame {
 // The first move written for a side other than the one the replay has play it (passes as the
 // replay finds them); past a move that cannot be played nothing is judged.
 std::optional<std::size_t> FirstWrongColour(const GgfGame& game) {
-    Board board = StartPosition();
-    Side side = Side::Black;
+    Position position;
     const std::vector<int>& marks = game.marked.passMarks;
     std::size_t mark = 0;
     for (std::size_t k = 0; k < game.marked.moves.size(); ++k) {
         for (; mark < marks.size() && static_cast<std::size_t>(marks[mark]) == k; ++mark)
-            side = Opponent(side);
-        const Square square = game.marked.moves[k];
-        Side player = side;
-        if (Play(board, square, side)) {
-            side = Opponent(side);
-        } else if (!HasLegalMove(board, side) && Play(board, square, Opponent(side))) {
-            player = Opponent(side);
-        } else {
-            break;
-        }
+            position.toMove = Opponent(position.toMove);
+        const Side side = position.toMove;
+        const PlayOutcome outcome = position.PlayOrPass(game.marked.moves[k]);
+        if (outcome == PlayOutcome::Illegal) break;
+        const Side player = outcome == PlayOutcome::Played ? side : Opponent(side);
         if (player != game.colours[k]) return k;
     }
     return std::nullopt;

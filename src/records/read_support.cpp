@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "notation/notation.h"
-#include "rules/board.h"
+#include "rules/position.h"
 #include "text/code_page.h"
 
 namespace velmo::records::detail {
@@ -48,25 +48,19 @@ std::string TextField(std::string_view bytes) {
 
 std::optional<WrongPass> CheckPassMarks(const MarkedMoves& game) {
     if (game.passMarks.empty()) return std::nullopt;
-    Board board = StartPosition();
-    Side side = Side::Black;
+    Position position;
     std::size_t mark = 0;
     for (std::size_t played = 0; played <= game.moves.size(); ++played) {
         for (; mark < game.passMarks.size() &&
                static_cast<std::size_t>(game.passMarks[mark]) == played;
              ++mark) {
-            if (HasLegalMove(board, side)) return WrongPass{mark, SideName(side)};
-            side = Opponent(side);
+            if (position.board.HasLegalMove(position.toMove))
+                return WrongPass{mark, SideName(position.toMove)};
+            position.toMove = Opponent(position.toMove);
         }
         if (mark == game.passMarks.size() || played == game.moves.size()) break;
-        const Square square = game.moves[played];
-        if (Play(board, square, side)) {
-            side = Opponent(side);
-        } else if (!HasLegalMove(board, side) && Play(board, square, Opponent(side))) {
-            // An unmarked pass, as the replay allows.
-        } else {
-            break;
-        }
+        // An unmarked pass is allowed, as the replay allows it.
+        if (position.PlayOrPass(game.moves[played]) == PlayOutcome::Illegal) break;
     }
     return std::nullopt;
 }

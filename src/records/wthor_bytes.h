@@ -6,6 +6,8 @@
 #include <istream>
 #include <string>
 
+#include "rules/square.h"
+
 namespace velmo::records::detail {
 
 inline constexpr std::size_t kWthorHeaderSize = 16;
@@ -31,6 +33,16 @@ inline constexpr std::size_t kGameWhite = 4;       // u16
 inline constexpr std::size_t kGameScore = 6;
 inline constexpr std::size_t kGameTheoretical = 7;
 inline constexpr std::size_t kGameMoves = 8;
+
+// A move byte is 10 × (row + 1) + (column + 1): 11 (A1) to 88 (H8).
+inline unsigned MoveByte(Square square) {
+    return static_cast<unsigned>(10 * (square.Row() + 1) + square.Col() + 1);
+}
+// No square unless the byte names one of the 64.
+inline Square SquareOfMoveByte(unsigned code) {
+    if (code < 11 || code > 88 || code % 10 == 0 || code % 10 == 9) return {};
+    return Square::At(static_cast<int>(code / 10) - 1, static_cast<int>(code % 10) - 1);
+}
 
 inline unsigned Byte(const std::string& bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);

@@ -44,7 +44,7 @@ std::optional<std::string> ReadGameRecord(const std::string& bytes, const WthorN
             continue;
         }
         if (ended) return "move byte " + std::to_string(k + 1) + " follows the end of the moves";
-        const Square square = Square::FromCode(static_cast<int>(code));
+        const Square square = SquareOfMoveByte(code);
         if (!square.IsSquare()) {
             return "move byte " + std::to_string(k + 1) + " holds " + std::to_string(code) +
                    ", not a square";

@@ -178,7 +178,7 @@ std::string GameBytes(const GameRecord& game, unsigned tournament, unsigned blac
     bytes[kGameTheoretical] =
         static_cast<char>(game.theoreticalBlack >= 0 ? game.theoreticalBlack : score);
     for (std::size_t k = 0; k < game.moves.size(); ++k) {
-        bytes[kGameMoves + k] = static_cast<char>(game.moves[k].Code());
+        bytes[kGameMoves + k] = static_cast<char>(MoveByte(game.moves[k]));
     }
     return bytes;
 }

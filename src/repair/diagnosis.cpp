@@ -28,8 +28,8 @@ Finding UnfinishedFinding(const Replay& r) {
         f.number = 1;
         return f;
     }
-    f.mustPass = !HasLegalMove(r.board, f.side);
-    f.options = LegalMoves(r.board, f.mustPass ? Opponent(f.side) : f.side);
+    f.mustPass = !r.board.HasLegalMove(f.side);
+    f.options = r.board.LegalSquares(f.mustPass ? Opponent(f.side) : f.side);
     return f;
 }
 
@@ -122,13 +122,13 @@ std::optional<Finding> StopFinding(const Replay& r) {
         f.why = Finding::Illegal::NoSquare;
     } else if (!r.board.IsEmpty(square)) {
         f.why = Finding::Illegal::Occupied;
-    } else if (HasLegalMove(r.board, f.side)) {
+    } else if (r.board.HasLegalMove(f.side)) {
         f.why = Finding::Illegal::NoDiscToTurn;
-        f.options = LegalMoves(r.board, f.side);
-    } else if (HasLegalMove(r.board, Opponent(f.side))) {
+        f.options = r.board.LegalSquares(f.side);
+    } else if (r.board.HasLegalMove(Opponent(f.side))) {
         f.why = Finding::Illegal::PassThenNoDiscToTurn;
         f.mustPass = true;
-        f.options = LegalMoves(r.board, Opponent(f.side));
+        f.options = r.board.LegalSquares(Opponent(f.side));
     } else {
         f.why = Finding::Illegal::GameOver;
         f.mustPass = true;

@@ -30,7 +30,7 @@ constexpr int kNearNumbers = 3;
 // Values in this range are move numbers and the ones just past 60 that shifted numbers give.
 constexpr int kListed = kListedNumbers;
 
-constexpr bool IsCentre(int cell) { return cell == 27 || cell == 28 || cell == 35 || cell == 36; }
+constexpr bool IsCentre(int cell) { return velmo::IsCentre(Square::OfCell(cell)); }
 
 constexpr bool AreNeighbours(int a, int b) {
     const int dr = a / 8 - b / 8;
@@ -118,19 +118,8 @@ SheetIndex IndexOf(const Values& values) {
     return ix;
 }
 
-bool PlayNumber(Board& board, Side& side, Square square) {
-    if (Play(board, square, side)) {
-        side = Opponent(side);
-        return true;
-    }
-    // As the replay does: the other side plays it only when the side to move has no move, and
-    // the side that passed moves next.
-    return !HasLegalMove(board, side) && Play(board, square, Opponent(side));
-}
-
 std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, int failure,
-                                   const std::array<Board, kMaxMove + 1>& boards,
-                                   const std::array<Side, kMaxMove + 1>& sides) {
+                                   const std::array<Position, kMaxMove + 1>& positions) {
     const int last = std::min(ix.highest, kMaxMove);
     const bool anywhere = failure > kMaxMove;
     // Edits must change a number up to here; positions are known after moves up to `known`.
@@ -142,17 +131,21 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
     // first changed number is n fails there when it cannot, which is no further than the failure
     // when n is before it; at the failure itself, an edit that puts numbers in order still gets
     // further.
-    // Whether the side to move has a move before number n: 0 not known yet, 1 yes, 2 no.
-    std::array<std::uint8_t, kMaxMove + 1> hasMove{};
+    // The squares number n may be played on, as the replay plays it: the side to move's moves,
+    // or the other side's when the side to move has none. Worked out when first asked.
+    std::array<std::uint64_t, kMaxMove + 1> playableSquares{};
+    std::array<bool, kMaxMove + 1> playableKnown{};
     auto playable = [&](int n, int cell) {
         if (n - 1 > known || n < 1 || n >= failure) return true;
         const auto at = static_cast<std::size_t>(n - 1);
-        const Board& board = boards[at];
-        const Side side = sides[at];
-        const Square square = Square::OfCell(cell);
-        if (IsLegal(board, square, side)) return true;
-        if (hasMove[at] == 0) hasMove[at] = HasLegalMove(board, side) ? 1 : 2;
-        return hasMove[at] == 2 && IsLegal(board, square, Opponent(side));
+        if (!playableKnown[at]) {
+            const Position& position = positions[at];
+            std::uint64_t squares = position.board.LegalMoves(position.toMove);
+            if (squares == 0) squares = position.board.LegalMoves(Opponent(position.toMove));
+            playableSquares[at] = squares;
+            playableKnown[at] = true;
+        }
+        return ((playableSquares[at] >> cell) & 1U) != 0;
     };
     auto add = [&](Edit::Kind kind, int a, int b, int value, float cost, int first,
                    bool over60 = false) {

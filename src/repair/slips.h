@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "repair/suggest.h"
-#include "rules/board.h"
+#include "rules/position.h"
 #include "rules/replay.h"
 
 // The slips of a paper scoresheet, each as the edit that puts it right, for the search.
@@ -49,16 +49,11 @@ struct SlipRepair {
     bool anywhere = false;
 };
 
-// Plays the move of number n on `square` the way the replay does: the side to move, or the other
-// side when the side to move has no move at all. False when neither can.
-bool PlayNumber(Board& board, Side& side, Square square);
-
 // Every edit worth trying on a sheet whose first failure is `failure`: it must change a number at
-// or before the failure (any number once the sheet replays completely). boards[n], sides[n] are
-// the position after move n and the side to move, for n below the failure.
+// or before the failure (any number once the sheet replays completely). positions[n] is the
+// position after move n, for n below the failure.
 std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& index, int failure,
-                                   const std::array<Board, kMaxMove + 1>& boards,
-                                   const std::array<Side, kMaxMove + 1>& sides);
+                                   const std::array<Position, kMaxMove + 1>& positions);
 
 // Applies the edit and returns the smallest move number it changes (the number a cell loses or
 // gains), kMaxMove + 1 when it changes none up to 60.

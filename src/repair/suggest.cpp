@@ -30,10 +30,9 @@ constexpr int kSound = 63;
 struct Node {
     Values values{};
     SheetIndex index;
-    // boards[n], sides[n]: the position after move n and the side to move then, for n below
-    // `failure` (n up to `index.highest` once the sheet replays completely).
-    std::array<Board, kMaxMove + 1> boards;
-    std::array<Side, kMaxMove + 1> sides{};
+    // positions[n]: the position after move n, for n below `failure` (n up to `index.highest`
+    // once the sheet replays completely).
+    std::array<Position, kMaxMove + 1> positions;
     int failure = 0;
 };
 
@@ -63,8 +62,7 @@ public:
         Node& root = nodes_[0];
         root.values = ToValues(numbers);
         root.index = IndexOf(root.values);
-        root.boards[0] = StartPosition();
-        root.sides[0] = Side::Black;
+        root.positions[0] = Position{};
         root.failure = Evaluate(root, root, 1);
     }
 
@@ -110,7 +108,7 @@ private:
     void Expand(int depth, int limit) {
         Node& node = nodes_[static_cast<std::size_t>(depth)];
         std::vector<SlipRepair> candidates =
-            Candidates(node.values, node.index, node.failure, node.boards, node.sides);
+            Candidates(node.values, node.index, node.failure, node.positions);
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const SlipRepair& a, const SlipRepair& b) { return a.cost < b.cost; });
         Node& child = nodes_[static_cast<std::size_t>(depth + 1)];
@@ -136,10 +134,8 @@ private:
             if (failure != kSound && depth + 1 < limit) {
                 // The child's prefix becomes its own before its children replay from it.
                 for (int n = 0; n < from; ++n) {
-                    child.boards[static_cast<std::size_t>(n)] =
-                        node.boards[static_cast<std::size_t>(n)];
-                    child.sides[static_cast<std::size_t>(n)] =
-                        node.sides[static_cast<std::size_t>(n)];
+                    child.positions[static_cast<std::size_t>(n)] =
+                        node.positions[static_cast<std::size_t>(n)];
                 }
                 Expand(depth + 1, limit);
             }
@@ -155,23 +151,17 @@ private:
         const int last = std::min(ix.highest, kMaxMove);
         const int structural = ix.firstBroken;  // first gap or duplicate, or last + 1
         const int replayTo = std::min(structural - 1, last);
-        Board board = parent.boards[static_cast<std::size_t>(from - 1)];
-        Side side = parent.sides[static_cast<std::size_t>(from - 1)];
-        child.boards[static_cast<std::size_t>(from - 1)] = board;
-        child.sides[static_cast<std::size_t>(from - 1)] = side;
+        Position position = parent.positions[static_cast<std::size_t>(from - 1)];
+        child.positions[static_cast<std::size_t>(from - 1)] = position;
         for (int n = from; n <= replayTo; ++n) {
-            if (!PlayNumber(board, side, Square::OfCell(ix.cellOf[static_cast<std::size_t>(n)])))
-                return n;
-            child.boards[static_cast<std::size_t>(n)] = board;
-            child.sides[static_cast<std::size_t>(n)] = side;
+            const Square square = Square::OfCell(ix.cellOf[static_cast<std::size_t>(n)]);
+            if (position.PlayOrPass(square) == PlayOutcome::Illegal) return n;
+            child.positions[static_cast<std::size_t>(n)] = position;
         }
         if (structural <= last) return structural;
-        if (last < kMaxMove &&
-            (HasLegalMove(board, Side::Black) || HasLegalMove(board, Side::White))) {
-            return last + 1;
-        }
+        if (last < kMaxMove && !position.IsOver()) return last + 1;
         if (ix.over60 > 0) return kFailsOver60;
-        if (options_.paper && ScoreWithEmpties(CountDiscs(board)) != *options_.paper)
+        if (options_.paper && ScoreWithEmpties(position.board.Discs()) != *options_.paper)
             return kFailsResult;
         return kSound;
     }

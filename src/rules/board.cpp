@@ -1,118 +1,121 @@
 #include "rules/board.h"
 
+#include <bit>
+
 namespace velmo {
 
 namespace {
 
-constexpr bool IsBorder(int index) {
-    const int r = index / 10;
-    const int c = index % 10;
-    return r == 0 || r == 9 || c == 0 || c == 9;
+constexpr std::uint64_t kNotColumnA = 0xFEFEFEFEFEFEFEFEULL;
+constexpr std::uint64_t kNotColumnH = 0x7F7F7F7F7F7F7F7FULL;
+
+// One step of every disc of `x` along `D`; a step off the board's side is dropped, so nothing
+// wraps into the next row.
+template <Direction D>
+constexpr std::uint64_t Shift(std::uint64_t x) {
+    constexpr int step = 8 * D.rowStep + D.colStep;
+    std::uint64_t moved = 0;
+    if constexpr (step > 0) {
+        moved = x << step;
+    } else {
+        moved = x >> -step;
+    }
+    if constexpr (D.colStep > 0) return moved & kNotColumnA;
+    if constexpr (D.colStep < 0) return moved & kNotColumnH;
+    return moved;
 }
 
-// Worked out once, at compile time.
-constexpr Board MakeStartPosition() {
+// The opponent's discs in one line from `move`, kept when a disc of `own` closes the line.
+template <Direction D>
+constexpr std::uint64_t FlipsAlong(std::uint64_t move, std::uint64_t own, std::uint64_t opp) {
+    std::uint64_t line = Shift<D>(move) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    return (Shift<D>(line) & own) != 0 ? line : 0;
+}
+
+// The empty squares from which a line of the opponent's discs runs to a disc of `own`.
+template <Direction D>
+constexpr std::uint64_t MovesAlong(std::uint64_t own, std::uint64_t opp, std::uint64_t empty) {
+    std::uint64_t line = Shift<D>(own) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    line |= Shift<D>(line) & opp;
+    return Shift<D>(line) & empty;
+}
+
+std::uint64_t Bit(Square square) { return std::uint64_t{1} << square.Cell(); }
+
+}  // namespace
+
+Board Board::Start() {
     Board board;
-    for (int i = 0; i < kBoardCells; ++i) {
-        if (IsBorder(i)) board.cells[static_cast<std::size_t>(i)] = kBorder;
+    for (Square square : kCentreSquares) {
+        (StartingDisc(square) == Side::Black ? board.black : board.white) |= Bit(square);
     }
-    board.cells[44] = static_cast<std::int8_t>(Side::White);
-    board.cells[45] = static_cast<std::int8_t>(Side::Black);
-    board.cells[54] = static_cast<std::int8_t>(Side::Black);
-    board.cells[55] = static_cast<std::int8_t>(Side::White);
     return board;
 }
 
-constexpr Board kStartPosition = MakeStartPosition();
-
-// Walks from `from` along `d` over the opponent's discs and tells where the walk ends when it
-// ends on a disc of `side` after at least one of them (so the line between can be turned), else
-// 0. The border stops every walk.
-int EnclosingEnd(const std::int8_t* cells, int from, int d, std::int8_t own) {
-    int index = from + d;
-    if (cells[index] != -own) return 0;
-    do {
-        index += d;
-    } while (cells[index] == -own);
-    return cells[index] == own ? index : 0;
+std::optional<Side> Board::operator[](Square square) const {
+    if (!square.IsSquare()) return std::nullopt;
+    if ((black & Bit(square)) != 0) return Side::Black;
+    if ((white & Bit(square)) != 0) return Side::White;
+    return std::nullopt;
 }
 
-bool Encloses(const std::int8_t* cells, int from, std::int8_t own) {
-    for (int d : kDirections) {
-        if (EnclosingEnd(cells, from, d, own) != 0) return true;
+bool Board::Holds(Square square, Side side) const {
+    return square.IsSquare() && ((side == Side::Black ? black : white) & Bit(square)) != 0;
+}
+
+std::uint64_t Board::Flips(Square square, Side side) const {
+    if (!square.IsSquare()) return 0;
+    const std::uint64_t move = Bit(square);
+    if (((black | white) & move) != 0) return 0;
+    const std::uint64_t own = side == Side::Black ? black : white;
+    const std::uint64_t opp = side == Side::Black ? white : black;
+    return FlipsAlong<kUpLeft>(move, own, opp) | FlipsAlong<kUp>(move, own, opp) |
+           FlipsAlong<kUpRight>(move, own, opp) | FlipsAlong<kLeft>(move, own, opp) |
+           FlipsAlong<kRight>(move, own, opp) | FlipsAlong<kDownLeft>(move, own, opp) |
+           FlipsAlong<kDown>(move, own, opp) | FlipsAlong<kDownRight>(move, own, opp);
+}
+
+bool Board::Play(Square square, Side side) {
+    const std::uint64_t flips = Flips(square, side);
+    if (flips == 0) return false;
+    const std::uint64_t move = Bit(square);
+    if (side == Side::Black) {
+        black |= flips | move;
+        white &= ~flips;
+    } else {
+        white |= flips | move;
+        black &= ~flips;
     }
-    return false;
-}
-
-}  // namespace
-
-const Board& StartPosition() { return kStartPosition; }
-
-namespace {
-
-// Turns the opponent's discs between `from` and the end of the line along D when that line is
-// enclosed. D is a template argument so that each of the eight walks is its own straight code:
-// Play runs for every move of every verification.
-template <int D>
-bool TurnLine(std::int8_t* cells, int from, std::int8_t own) {
-    const int end = EnclosingEnd(cells, from, D, own);
-    if (end == 0) return false;
-    for (int index = end - D; index != from; index -= D) cells[index] = own;
     return true;
 }
 
-}  // namespace
-
-bool Play(Board& board, Square square, Side side) {
-    if (!square.IsSquare() || !board.IsEmpty(square)) return false;
-    std::int8_t* cells = board.cells.data();
-    const int from = square.Code();
-    const auto own = static_cast<std::int8_t>(side);
-    static_assert(kDirections == std::array<int, 8>{-11, -10, -9, -1, 1, 9, 10, 11});
-    // Or-assigned one by one, never ||: every line is turned, not only the first that can be.
-    bool played = TurnLine<-11>(cells, from, own);
-    played |= TurnLine<-10>(cells, from, own);
-    played |= TurnLine<-9>(cells, from, own);
-    played |= TurnLine<-1>(cells, from, own);
-    played |= TurnLine<1>(cells, from, own);
-    played |= TurnLine<9>(cells, from, own);
-    played |= TurnLine<10>(cells, from, own);
-    played |= TurnLine<11>(cells, from, own);
-    if (played) cells[from] = own;
-    return played;
+std::uint64_t Board::LegalMoves(Side side) const {
+    const std::uint64_t own = side == Side::Black ? black : white;
+    const std::uint64_t opp = side == Side::Black ? white : black;
+    const std::uint64_t empty = ~(black | white);
+    return MovesAlong<kUpLeft>(own, opp, empty) | MovesAlong<kUp>(own, opp, empty) |
+           MovesAlong<kUpRight>(own, opp, empty) | MovesAlong<kLeft>(own, opp, empty) |
+           MovesAlong<kRight>(own, opp, empty) | MovesAlong<kDownLeft>(own, opp, empty) |
+           MovesAlong<kDown>(own, opp, empty) | MovesAlong<kDownRight>(own, opp, empty);
 }
 
-bool IsLegal(const Board& board, Square square, Side side) {
-    return square.IsSquare() && board.IsEmpty(square) &&
-           Encloses(board.cells.data(), square.Code(), static_cast<std::int8_t>(side));
-}
-
-bool HasLegalMove(const Board& board, Side side) {
-    const std::int8_t* cells = board.cells.data();
-    const auto own = static_cast<std::int8_t>(side);
-    for (int s = 11; s <= 88; ++s) {
-        if (cells[s] == kEmpty && Encloses(cells, s, own)) return true;
+std::vector<Square> Board::LegalSquares(Side side) const {
+    std::vector<Square> squares;
+    for (std::uint64_t set = LegalMoves(side); set != 0; set &= set - 1) {
+        squares.push_back(Square::OfCell(std::countr_zero(set)));
     }
-    return false;
+    return squares;
 }
 
-std::vector<Square> LegalMoves(const Board& board, Side side) {
-    std::vector<Square> legal;
-    for (int s = 11; s <= 88; ++s) {
-        const Square square = Square::FromCode(s);
-        if (IsLegal(board, square, side)) legal.push_back(square);
-    }
-    return legal;
-}
-
-DiscCount CountDiscs(const Board& board) {
-    DiscCount count;
-    for (int s = 11; s <= 88; ++s) {
-        const std::int8_t v = board.cells[static_cast<std::size_t>(s)];
-        if (v == static_cast<std::int8_t>(Side::Black)) ++count.black;
-        if (v == static_cast<std::int8_t>(Side::White)) ++count.white;
-    }
-    return count;
-}
+DiscCount Board::Discs() const { return {std::popcount(black), std::popcount(white)}; }
 
 }  // namespace velmo

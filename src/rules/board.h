@@ -1,32 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "rules/square.h"
 
 namespace velmo {
-
-// What a board cell holds: a disc (the value of its side), nothing, or the border.
-inline constexpr std::int8_t kEmpty = 0;
-inline constexpr std::int8_t kBorder = 9;
-inline constexpr int kBoardCells = 100;
-
-// The eight neighbour offsets on the bordered board, in the order the rules walk them.
-inline constexpr std::array<int, 8> kDirections = {-11, -10, -9, -1, 1, 9, 10, 11};
-
-// A 10 × 10 board: the 64 squares at their codes, framed by border cells so that a walk along a
-// line stops at the edge without a bounds check.
-struct Board {
-    std::array<std::int8_t, kBoardCells> cells{};
-
-    std::int8_t operator[](Square square) const { return cells[static_cast<std::size_t>(square.Code())]; }
-    bool Holds(Square square, Side side) const { return (*this)[square] == static_cast<std::int8_t>(side); }
-    bool IsEmpty(Square square) const { return (*this)[square] == kEmpty; }
-
-    friend bool operator==(const Board&, const Board&) = default;
-};
 
 struct DiscCount {
     int black = 0;
@@ -34,21 +14,34 @@ struct DiscCount {
     friend bool operator==(const DiscCount&, const DiscCount&) = default;
 };
 
-// Empty squares, white on D4 and E5, black on E4 and D5, the 36 border cells.
-const Board& StartPosition();
+// The board as two 64-bit sets, the bit of each square's index for each side's discs. The rules
+// work on whole sets at once, so a replay costs a few shifts per move.
+struct Board {
+    std::uint64_t black = 0;
+    std::uint64_t white = 0;
 
-// Plays `square` for `side`: true when at least one disc turned. The board changes only then.
-bool Play(Board& board, Square square, Side side);
+    // White on D4 and E5, black on E4 and D5.
+    static Board Start();
 
-// True when `side` may play `square`. Never changes the board.
-bool IsLegal(const Board& board, Square square, Side side);
+    // The side whose disc is on the square; nothing on an empty square or no square.
+    std::optional<Side> operator[](Square square) const;
+    bool Holds(Square square, Side side) const;
+    bool IsEmpty(Square square) const { return !(*this)[square]; }
 
-// True when `side` has at least one legal move.
-bool HasLegalMove(const Board& board, Side side);
+    // The discs `side` would turn by playing `square`; none when the square is taken.
+    std::uint64_t Flips(Square square, Side side) const;
+    // True when `side` may play `square`. Never changes the board.
+    bool IsLegal(Square square, Side side) const { return Flips(square, side) != 0; }
+    // Plays `square` for `side` when at least one disc turns; the board changes only then.
+    bool Play(Square square, Side side);
+    // Every square `side` may play, as a bit set.
+    std::uint64_t LegalMoves(Side side) const;
+    // The same squares in index order.
+    std::vector<Square> LegalSquares(Side side) const;
+    bool HasLegalMove(Side side) const { return LegalMoves(side) != 0; }
+    DiscCount Discs() const;
 
-// The squares `side` may play, in square order.
-std::vector<Square> LegalMoves(const Board& board, Side side);
-
-DiscCount CountDiscs(const Board& board);
+    friend bool operator==(const Board&, const Board&) = default;
+};
 
 }  // namespace velmo

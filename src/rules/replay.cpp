@@ -1,13 +1,14 @@
 #include "rules/replay.h"
 
+#include "rules/position.h"
+
 namespace velmo {
 
 namespace {
 
 // Plays the table moves[1..] until a number is missing or cannot be played.
 void Run(Replay& r, int last) {
-    r.board = StartPosition();
-    Side side = Side::Black;
+    Position position;
     int n = 1;
     for (; n <= last; ++n) {
         const Square square = r.moves[static_cast<std::size_t>(n)];
@@ -15,26 +16,20 @@ void Run(Replay& r, int last) {
             r.stop = StopReason::Gap;
             break;
         }
-        if (Play(r.board, square, side)) {
-            side = Opponent(side);
-            continue;
-        }
-        // The side to move passes only when it has no move at all; then the other side plays
-        // this number and the side that passed moves next.
-        if (HasLegalMove(r.board, side) || !Play(r.board, square, Opponent(side))) {
+        const PlayOutcome outcome = position.PlayOrPass(square);
+        if (outcome == PlayOutcome::Illegal) {
             r.stop = StopReason::Illegal;
             break;
         }
-        r.passedBefore |= std::uint64_t{1} << n;
+        if (outcome == PlayOutcome::PassedThenPlayed) r.passedBefore |= std::uint64_t{1} << n;
     }
     if (n > last && last < kMaxMove) r.stop = StopReason::Gap;
     r.movesPlayed = n - 1;
     r.stopNumber = r.stop == StopReason::None ? 0 : n;
-    r.sideToMove = side;
-    r.discs = CountDiscs(r.board);
-    // A full board ends the game without a look for moves.
-    r.gameOver = r.discs.black + r.discs.white == 64 ||
-                 (!HasLegalMove(r.board, Side::Black) && !HasLegalMove(r.board, Side::White));
+    r.sideToMove = position.toMove;
+    r.board = position.board;
+    r.discs = position.board.Discs();
+    r.gameOver = position.IsOver();
 }
 
 }  // namespace

@@ -9,11 +9,7 @@
 namespace velmo::cli {
 namespace {
 
-std::vector<Square> Squares(const std::string& moves) {
-    std::vector<Square> squares;
-    for (int code : test::SquareCodes(moves)) squares.push_back(Square::FromCode(code));
-    return squares;
-}
+std::vector<Square> Squares(const std::string& moves) { return test::SquaresOf(moves); }
 
 SheetNumbers Numbers(const test::SheetTexts& texts) {
     SheetNumbers numbers{};
@@ -124,7 +120,7 @@ TEST(CheckMoves, APassAndTheEndOfTheGameAreNamed) {
             Square wrong;
             for (int cell = 0; cell < 64 && !wrong.IsSquare(); ++cell) {
                 const Square s = Square::OfCell(cell);
-                if (before.board.IsEmpty(s) && !IsLegal(before.board, s, Opponent(passing)))
+                if (before.board.IsEmpty(s) && !before.board.IsLegal(s, Opponent(passing)))
                     wrong = s;
             }
             if (!wrong.IsSquare() || before.sideToMove != passing) continue;
@@ -174,7 +170,7 @@ TEST(CheckSheet, GapsDuplicatesAndNumbersOver60InNumberOrder) {
     ASSERT_EQ(check.problems.size(), 3U);
     EXPECT_EQ(check.problems[0].kind, ProblemKind::Gap);
     EXPECT_EQ(check.problems[1].kind, ProblemKind::Duplicate);
-    EXPECT_EQ(check.problems[1].square, Square::FromCode(81));
+    EXPECT_EQ(check.problems[1].square, Square::At(7, 0));
     EXPECT_EQ(check.problems[2].kind, ProblemKind::Over60);
     EXPECT_EQ(check.problems[2].number, 61);
     EXPECT_EQ(check.Summary(), "6: 5-5");

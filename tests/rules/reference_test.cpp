@@ -11,27 +11,37 @@
 namespace velmo {
 namespace {
 
-using Cells = std::array<std::int8_t, kBoardCells>;
+// Each square's disc by index: 1 black, -1 white, 0 empty.
+using Cells = std::array<int, 64>;
 
-bool OnBoard(int row, int col) { return row >= 1 && row <= 8 && col >= 1 && col <= 8; }
+Cells CellsOf(const Board& board) {
+    Cells cells{};
+    for (int cell = 0; cell < 64; ++cell) {
+        if (const auto side = board[Square::OfCell(cell)])
+            cells[static_cast<std::size_t>(cell)] = static_cast<int>(*side);
+    }
+    return cells;
+}
 
-// The discs a move would turn, by row and column steps instead of index offsets.
+bool OnBoard(int row, int col) { return row >= 0 && row <= 7 && col >= 0 && col <= 7; }
+
+// The discs a move would turn, by row and column steps.
 std::vector<int> Turned(const Cells& board, int square, int side) {
     std::vector<int> turned;
-    if (board[static_cast<std::size_t>(square)] != kEmpty) return turned;
+    if (board[static_cast<std::size_t>(square)] != 0) return turned;
     for (int dr = -1; dr <= 1; ++dr) {
         for (int dc = -1; dc <= 1; ++dc) {
             if (dr == 0 && dc == 0) continue;
             std::vector<int> ray;
-            int r = square / 10 + dr;
-            int c = square % 10 + dc;
-            while (OnBoard(r, c) && board[static_cast<std::size_t>(10 * r + c)] == -side) {
-                ray.push_back(10 * r + c);
+            int r = square / 8 + dr;
+            int c = square % 8 + dc;
+            while (OnBoard(r, c) && board[static_cast<std::size_t>(8 * r + c)] == -side) {
+                ray.push_back(8 * r + c);
                 r += dr;
                 c += dc;
             }
             if (!ray.empty() && OnBoard(r, c) &&
-                board[static_cast<std::size_t>(10 * r + c)] == side) {
+                board[static_cast<std::size_t>(8 * r + c)] == side) {
                 turned.insert(turned.end(), ray.begin(), ray.end());
             }
         }
@@ -41,10 +51,8 @@ std::vector<int> Turned(const Cells& board, int square, int side) {
 
 std::vector<int> ReferenceMoves(const Cells& board, int side) {
     std::vector<int> moves;
-    for (int r = 1; r <= 8; ++r) {
-        for (int c = 1; c <= 8; ++c) {
-            if (!Turned(board, 10 * r + c, side).empty()) moves.push_back(10 * r + c);
-        }
+    for (int square = 0; square < 64; ++square) {
+        if (!Turned(board, square, side).empty()) moves.push_back(square);
     }
     return moves;
 }
@@ -54,36 +62,38 @@ TEST(RulesAgainstReference, EverySquareForBothSidesInRandomGames) {
     int positions = 0;
     int passes = 0;
     for (int g = 0; g < 150; ++g) {
-        Board game = StartPosition();
+        Board game = Board::Start();
         int side = 1;
         for (;;) {
             ++positions;
+            const Cells cells = CellsOf(game);
             for (int s : {1, -1}) {
                 const Side typed = s == 1 ? Side::Black : Side::White;
-                ASSERT_EQ(HasLegalMove(game, typed), !ReferenceMoves(game.cells, s).empty());
-                for (int square = 0; square < kBoardCells; ++square) {
+                ASSERT_EQ(game.HasLegalMove(typed), !ReferenceMoves(cells, s).empty());
+                for (int square = 0; square < 64; ++square) {
                     Board played = game;
-                    Cells expected = game.cells;
-                    const std::vector<int> turned = Square::FromCode(square).IsSquare()
-                                                        ? Turned(game.cells, square, s)
-                                                        : std::vector<int>{};
-                    for (int t : turned) expected[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(s);
-                    if (!turned.empty()) expected[static_cast<std::size_t>(square)] = static_cast<std::int8_t>(s);
-                    const Square sq = Square::FromCode(square);
-                    ASSERT_EQ(IsLegal(game, sq, typed), !turned.empty()) << square;
-                    ASSERT_EQ(Play(played, sq, typed), !turned.empty()) << square;
-                    ASSERT_EQ(played.cells, expected) << square;
+                    Cells expected = cells;
+                    const std::vector<int> turned = Turned(cells, square, s);
+                    for (int t : turned) expected[static_cast<std::size_t>(t)] = s;
+                    if (!turned.empty()) expected[static_cast<std::size_t>(square)] = s;
+                    const Square sq = Square::OfCell(square);
+                    ASSERT_EQ(game.IsLegal(sq, typed), !turned.empty()) << square;
+                    ASSERT_EQ(((game.LegalMoves(typed) >> square) & 1U) != 0, !turned.empty())
+                        << square;
+                    ASSERT_EQ(played.Play(sq, typed), !turned.empty()) << square;
+                    ASSERT_EQ(CellsOf(played), expected) << square;
                 }
+                ASSERT_FALSE(game.IsLegal(Square{}, typed));
             }
-            std::vector<int> moves = ReferenceMoves(game.cells, side);
+            std::vector<int> moves = ReferenceMoves(cells, side);
             if (moves.empty()) {
                 side = -side;
-                moves = ReferenceMoves(game.cells, side);
+                moves = ReferenceMoves(cells, side);
                 if (moves.empty()) break;
                 ++passes;
             }
             const int move = moves[random() % moves.size()];
-            ASSERT_TRUE(Play(game, Square::FromCode(move), side == 1 ? Side::Black : Side::White));
+            ASSERT_TRUE(game.Play(Square::OfCell(move), side == 1 ? Side::Black : Side::White));
             side = -side;
         }
     }

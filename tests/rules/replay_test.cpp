@@ -181,7 +181,7 @@ TEST(ReplaySheet, StopsAtTheFirstGapOrImpossibleMoveWithTheSideToMoveThere) {
         EXPECT_EQ(r.movesPlayed, c.movesPlayed);
         EXPECT_EQ(r.sideToMove, c.sideToMove);
         EXPECT_EQ(r.discs, c.discs);
-        EXPECT_EQ(CountDiscs(r.board), c.discs);
+        EXPECT_EQ(r.board.Discs(), c.discs);
         EXPECT_EQ(r.gameOver, c.gameOver);
     }
 }
@@ -312,16 +312,16 @@ TEST(ReplayMoves, APassIsMarkedExactlyWhereTheSideToMoveHasNoMove) {
         const std::vector<Square> moves = Squares(g.moves);
         const Replay r = ReplayMoves(moves);
         ASSERT_EQ(r.movesPlayed, static_cast<int>(moves.size()));
-        Board board = StartPosition();
+        Board board = Board::Start();
         Side side = Side::Black;
         for (int n = 1; n <= r.movesPlayed; ++n) {
-            const bool noMove = LegalMoves(board, side).empty();
+            const bool noMove = board.LegalSquares(side).empty();
             ASSERT_EQ(r.PassedBefore(n), noMove) << "move " << n;
             if (noMove) side = Opponent(side);
-            const auto legal = LegalMoves(board, side);
+            const auto legal = board.LegalSquares(side);
             ASSERT_NE(std::find(legal.begin(), legal.end(), moves[static_cast<std::size_t>(n - 1)]),
                       legal.end());
-            Play(board, moves[static_cast<std::size_t>(n - 1)], side);
+            board.Play(moves[static_cast<std::size_t>(n - 1)], side);
             side = Opponent(side);
         }
         EXPECT_EQ(r.board, board);

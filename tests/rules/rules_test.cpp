@@ -12,72 +12,108 @@ namespace {
 
 using test::BoardPicture;
 
-// A started game whose playable squares are set from a picture ('X' black, 'O' white, '.').
+// A board whose squares are set from a picture ('X' black, 'O' white, '.'), A1 first.
 Board BoardFrom(const std::string& picture) {
-    Board board = StartPosition();
-    int square = 0;
+    Board board;
+    int cell = 0;
     for (char ch : picture) {
         if (ch == '\n' || ch == ' ') continue;
-        const Side side = ch == 'X' ? Side::Black : Side::White;
-        board.cells[static_cast<std::size_t>(Square::OfCell(square).Code())] =
-            ch == '.' ? kEmpty : static_cast<std::int8_t>(side);
-        ++square;
+        if (ch == 'X') board.black |= std::uint64_t{1} << cell;
+        if (ch == 'O') board.white |= std::uint64_t{1} << cell;
+        ++cell;
     }
     return board;
 }
 
 const std::string kStart = test::kStartPicture;
 
-std::vector<int> LegalSquares(const Board& start, Side side) {
-    std::vector<int> legal;
-    for (int code = 11; code <= 88; ++code) {
+// The squares a play on a copy of the board succeeds on, by name, in index order.
+std::vector<std::string> PlayableNames(const Board& start, Side side) {
+    std::vector<std::string> legal;
+    for (int cell = 0; cell < 64; ++cell) {
         Board copy = start;
-        if (Play(copy, Square::FromCode(code), side)) legal.push_back(code);
+        if (copy.Play(Square::OfCell(cell), side)) legal.push_back(Square::OfCell(cell).Name());
     }
     return legal;
 }
 
-TEST(StartPosition, SetsTheStartPositionBorderAndDirections) {
-    const Board board = StartPosition();
-    EXPECT_EQ(BoardPicture(board), kStart);
-    int borders = 0;
-    for (int i = 0; i < 100; ++i) {
-        const bool border = i < 10 || i >= 90 || i % 10 == 0 || i % 10 == 9;
-        if (border) {
-            EXPECT_EQ(board.cells[static_cast<std::size_t>(i)], kBorder) << i;
-            ++borders;
-        }
-    }
-    EXPECT_EQ(borders, 36);
-    EXPECT_EQ(kDirections, (std::array<int, 8>{-11, -10, -9, -1, 1, 9, 10, 11}));
+std::vector<std::string> Names(const std::vector<Square>& squares) {
+    std::vector<std::string> names;
+    for (Square square : squares) names.push_back(square.Name());
+    return names;
 }
 
-TEST(StartPosition, AfterAGameGivesBackTheStart) {
-    Board game = StartPosition();
+TEST(Start, HoldsTheFourCentreDiscs) {
+    EXPECT_EQ(BoardPicture(Board::Start()), kStart);
+    EXPECT_EQ(Board::Start().Discs(), (DiscCount{2, 2}));
+    std::vector<std::string> centre;
+    for (int cell = 0; cell < 64; ++cell) {
+        const Square square = Square::OfCell(cell);
+        EXPECT_EQ(StartingDisc(square), Board::Start()[square]) << square.Name();
+        if (IsCentre(square)) centre.push_back(square.Name());
+    }
+    EXPECT_EQ(centre, (std::vector<std::string>{"D4", "E4", "D5", "E5"}));
+    EXPECT_EQ(Names({kCentreSquares.begin(), kCentreSquares.end()}), centre);
+}
+
+TEST(Start, EachDirectionStepsToItsNeighbour) {
+    // From D4 (row 3, column 3) each direction names the square its steps lead to.
+    const struct {
+        Direction direction;
+        const char* neighbour;
+    } cases[] = {{kUpLeft, "C3"}, {kUp, "D3"},       {kUpRight, "E3"}, {kLeft, "C4"},
+                 {kRight, "E4"},  {kDownLeft, "C5"}, {kDown, "D5"},    {kDownRight, "E5"}};
+    std::vector<std::string> all;
+    for (const auto& c : cases) {
+        const Square next = Square::At(3 + c.direction.rowStep, 3 + c.direction.colStep);
+        EXPECT_EQ(next.Name(), c.neighbour);
+        all.push_back(next.Name());
+    }
+    std::vector<std::string> listed;
+    for (Direction d : kDirections)
+        listed.push_back(Square::At(3 + d.rowStep, 3 + d.colStep).Name());
+    EXPECT_EQ(listed, all);
+}
+
+TEST(Start, AfterAGameGivesBackTheStart) {
+    Board game = Board::Start();
     Side side = Side::Black;
-    for (int code : test::SquareCodes("F5D6C3D3C4F4F6")) {
-        ASSERT_TRUE(Play(game, Square::FromCode(code), side));
+    for (Square square : test::SquaresOf("F5D6C3D3C4F4F6")) {
+        ASSERT_TRUE(game.Play(square, side));
         side = Opponent(side);
     }
-    EXPECT_NE(game, StartPosition());
-    EXPECT_EQ(BoardPicture(StartPosition()), kStart);
+    EXPECT_NE(game, Board::Start());
+    EXPECT_EQ(BoardPicture(Board::Start()), kStart);
 }
 
 TEST(Play, StartPositionLegalMovesForEachSide) {
     const Board start = BoardFrom(kStart);
-    EXPECT_EQ(LegalSquares(start, Side::Black), (std::vector<int>{34, 43, 56, 65}));
-    EXPECT_EQ(LegalSquares(start, Side::White), (std::vector<int>{35, 46, 53, 64}));
-    EXPECT_TRUE(HasLegalMove(start, Side::Black));
-    EXPECT_TRUE(HasLegalMove(start, Side::White));
-    const std::vector<Square> legal = LegalMoves(start, Side::Black);
-    ASSERT_EQ(legal.size(), 4U);
-    EXPECT_EQ(legal[0].Name(), "D3");
-    EXPECT_EQ(legal[3].Name(), "E6");
+    EXPECT_EQ(PlayableNames(start, Side::Black),
+              (std::vector<std::string>{"D3", "C4", "F5", "E6"}));
+    EXPECT_EQ(PlayableNames(start, Side::White),
+              (std::vector<std::string>{"E3", "F4", "C5", "D6"}));
+    EXPECT_TRUE(start.HasLegalMove(Side::Black));
+    EXPECT_TRUE(start.HasLegalMove(Side::White));
+    EXPECT_EQ(Names(start.LegalSquares(Side::Black)), PlayableNames(start, Side::Black));
+    EXPECT_EQ(Names(start.LegalSquares(Side::White)), PlayableNames(start, Side::White));
+}
+
+TEST(Board, TellsWhatEachSquareHolds) {
+    const Board start = Board::Start();
+    EXPECT_EQ(start[*Square::FromName("D4")], Side::White);
+    EXPECT_EQ(start[*Square::FromName("E4")], Side::Black);
+    EXPECT_EQ(start[*Square::FromName("A1")], std::nullopt);
+    EXPECT_EQ(start[Square{}], std::nullopt);
+    EXPECT_TRUE(start.Holds(*Square::FromName("D5"), Side::Black));
+    EXPECT_FALSE(start.Holds(*Square::FromName("D5"), Side::White));
+    EXPECT_FALSE(start.Holds(Square{}, Side::Black));
+    EXPECT_TRUE(start.IsEmpty(*Square::FromName("H8")));
+    EXPECT_FALSE(start.IsEmpty(*Square::FromName("E5")));
 }
 
 struct MoveCase {
     const char* name;
-    int square;
+    Square square;
     Side side;
     bool played;
     const char* after;  // the board afterwards; nullptr: unchanged
@@ -85,19 +121,19 @@ struct MoveCase {
 
 TEST(Play, PlaysOrRefusesOnTheStartPosition) {
     const MoveCase cases[] = {
-        {"black F5 turns E5", 56, Side::Black, true,
+        {"black F5 turns E5", Square::At(4, 5), Side::Black, true,
          "........\n........\n........\n...OX...\n...XXX..\n........\n........\n........\n"},
-        {"white F4 turns E4", 46, Side::White, true,
+        {"white F4 turns E4", Square::At(3, 5), Side::White, true,
          "........\n........\n........\n...OOO..\n...XO...\n........\n........\n........\n"},
-        {"occupied D4", 44, Side::Black, false, nullptr},
-        {"A1 encloses nothing", 11, Side::Black, false, nullptr},
-        {"black F4 next to its own disc", 46, Side::Black, false, nullptr},
-        {"a border cell", 19, Side::Black, false, nullptr},
+        {"occupied D4", Square::At(3, 3), Side::Black, false, nullptr},
+        {"A1 encloses nothing", Square::At(0, 0), Side::Black, false, nullptr},
+        {"black F4 next to its own disc", Square::At(3, 5), Side::Black, false, nullptr},
+        {"no square", Square{}, Side::Black, false, nullptr},
     };
     for (const auto& c : cases) {
         Board game = BoardFrom(kStart);
-        EXPECT_EQ(IsLegal(game, Square::FromCode(c.square), c.side), c.played) << c.name;
-        EXPECT_EQ(Play(game, Square::FromCode(c.square), c.side), c.played) << c.name;
+        EXPECT_EQ(game.IsLegal(c.square, c.side), c.played) << c.name;
+        EXPECT_EQ(game.Play(c.square, c.side), c.played) << c.name;
         EXPECT_EQ(BoardPicture(game), c.after ? c.after : kStart) << c.name;
     }
 }
@@ -113,7 +149,7 @@ TEST(Play, TurnsEveryEnclosedLineInAllDirections) {
         "...O.O..\n"
         "...X..X.\n"
         "........\n");
-    ASSERT_TRUE(Play(game, Square::FromCode(44), Side::Black));
+    ASSERT_TRUE(game.Play(Square::At(3, 3), Side::Black));
     EXPECT_EQ(BoardPicture(game),
               "X.......\n"
               ".X......\n"
@@ -130,19 +166,19 @@ TEST(Play, ALineEndingOnAnEmptySquareOrTheEdgeIsNotTurned) {
         ".OO.....\n",  // black on D1: the line runs out on the empty A1
         "OO......\n",  // black on C1: the line runs into the border
     };
-    const int squares[] = {14, 13};
+    const Square squares[] = {Square::At(0, 3), Square::At(0, 2)};
     for (int i = 0; i < 2; ++i) {
         Board game = BoardFrom(std::string(cases[i]) + std::string(56, '.'));
         const Board before = game;
-        EXPECT_FALSE(Play(game, Square::FromCode(squares[i]), Side::Black)) << cases[i];
+        EXPECT_FALSE(game.Play(squares[i], Side::Black)) << cases[i];
         EXPECT_EQ(game, before) << cases[i];
     }
 }
 
 TEST(HasLegalMove, FalseOnAFullBoardAndForABlockedSide) {
     Board full = BoardFrom(std::string(32, 'X') + std::string(32, 'O'));
-    EXPECT_FALSE(HasLegalMove(full, Side::Black));
-    EXPECT_FALSE(HasLegalMove(full, Side::White));
+    EXPECT_FALSE(full.HasLegalMove(Side::Black));
+    EXPECT_FALSE(full.HasLegalMove(Side::White));
 
     // White has no disc to enclose with; black has one move, C1.
     Board blocked = BoardFrom(
@@ -154,8 +190,9 @@ TEST(HasLegalMove, FalseOnAFullBoardAndForABlockedSide) {
         "........\n"
         "........\n"
         "........\n");
-    EXPECT_FALSE(HasLegalMove(blocked, Side::White));
-    EXPECT_TRUE(HasLegalMove(blocked, Side::Black));
+    EXPECT_FALSE(blocked.HasLegalMove(Side::White));
+    EXPECT_TRUE(blocked.HasLegalMove(Side::Black));
+    EXPECT_EQ(Names(blocked.LegalSquares(Side::Black)), (std::vector<std::string>{"C1"}));
 }
 
 }  // namespace

@@ -27,23 +27,22 @@ SheetTexts SheetFromRows(const std::vector<std::string>& rows) {
     return texts;
 }
 
-std::vector<int> SquareCodes(const std::string& moves) {
-    std::vector<int> codes;
+std::vector<Square> SquaresOf(const std::string& moves) {
+    std::vector<Square> squares;
     for (std::size_t i = 0; i + 1 < moves.size(); i += 2) {
         const int col = std::toupper(static_cast<unsigned char>(moves[i])) - 'A';
         const int row = moves[i + 1] - '1';
-        codes.push_back(Square::At(row, col).Code());
+        squares.push_back(Square::At(row, col));
     }
-    return codes;
+    return squares;
 }
 
 SheetTexts SheetFromMoves(const std::string& moves) {
     SheetTexts texts;
     texts.fill("  ");
     int number = 0;
-    for (int code : SquareCodes(moves)) {
-        const int index = (code / 10 - 1) * 8 + (code % 10 - 1);
-        texts[static_cast<std::size_t>(index)] = TwoDigitText(++number);
+    for (Square square : SquaresOf(moves)) {
+        texts[static_cast<std::size_t>(square.Cell())] = TwoDigitText(++number);
     }
     return texts;
 }

@@ -49,8 +49,8 @@ inline constexpr const char* kSampleGame =
     "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2"
     "A1A2B1H8H7H6H5H2H3A6A7A8B7B8";
 
-// The moves of a move string, as square codes.
-std::vector<int> SquareCodes(const std::string& moves);
+// The moves of a move string.
+std::vector<Square> SquaresOf(const std::string& moves);
 
 struct TournamentGame {
     std::string moves;

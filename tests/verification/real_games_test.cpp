@@ -34,8 +34,7 @@ TEST_F(RealGames, TheReplayOfTheMovesAndTheVerificationOfTheirSheetAgree) {
     ASSERT_EQ(games.size(), 2833u);
     for (const auto& g : games) {
         SCOPED_TRACE(g.moves);
-        std::vector<Square> moves;
-        for (int code : SquareCodes(g.moves)) moves.push_back(Square::FromCode(code));
+        const std::vector<Square> moves = SquaresOf(g.moves);
         const Replay replay = ReplayMoves(moves);
         ASSERT_TRUE(Verify(SheetFromMoves(g.moves)));
         EXPECT_EQ(shown.board, replay.board);

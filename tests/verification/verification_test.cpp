@@ -119,12 +119,12 @@ TEST_F(Verification, PaintsThePositionWithPicturesAndReadableTextColours) {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
             const Cell& cell = ref.CellAt(r, c);
-            const int value = shown.board[Square::At(r, c)];
+            const std::optional<Side> value = shown.board[Square::At(r, c)];
             ASSERT_NE(cell.picture, nullptr);
-            if (value == static_cast<int>(Side::Black)) {
+            if (value == Side::Black) {
                 EXPECT_EQ(cell.picture->Source(), dir + kBlackDiscPicture);
                 EXPECT_EQ(cell.foreColor, kColorWhite);
-            } else if (value == static_cast<int>(Side::White)) {
+            } else if (value == Side::White) {
                 EXPECT_EQ(cell.picture->Source(), dir + kWhiteDiscPicture);
                 EXPECT_EQ(cell.foreColor, kColorBlack);
             } else {
@@ -197,9 +197,9 @@ TEST_F(Verification, AllSixtyMovesPlayed) {
 TEST_F(Verification, MovesKeepsNumbersBeyondTheStop) {
     ASSERT_TRUE(Verify(SheetFromRows({"09", "", "", "", ".. .. .. .. .. 01"})));
     EXPECT_EQ(shown.movesPlayed, 1);
-    EXPECT_EQ(shown.moves[1].Code(), 56);
-    EXPECT_EQ(shown.moves[9].Code(), 11);
-    EXPECT_EQ(shown.moves[2].Code(), 0);
+    EXPECT_EQ(shown.moves[1].Name(), "F5");
+    EXPECT_EQ(shown.moves[9].Name(), "A1");
+    EXPECT_FALSE(shown.moves[2].IsSquare());
 }
 
 TEST_F(Verification, CellsShowingTheSamePictureShareOneLoad) {
@@ -211,8 +211,8 @@ TEST_F(Verification, CellsShowingTheSamePictureShareOneLoad) {
     ASSERT_EQ(white->Source(), platform.directory + "/" + kWhiteDiscPicture);
     ASSERT_EQ(black->Source(), platform.directory + "/" + kBlackDiscPicture);
     for (int cell = 0; cell < 64; ++cell) {
-        const int value = shown.board[Square::OfCell(cell)];
-        const PicturePtr& expected = value == 0 ? empty : value > 0 ? black : white;
+        const std::optional<Side> value = shown.board[Square::OfCell(cell)];
+        const PicturePtr& expected = !value ? empty : *value == Side::Black ? black : white;
         EXPECT_EQ(ref.CellAt(cell / 8, cell % 8).picture.get(), expected.get()) << cell;
     }
     EXPECT_EQ(platform.pictureLoads, 3);
