@@ -36,15 +36,21 @@ const std::string& CellGrid::Text() const { return Current().text; }
 
 void CellGrid::WriteText(int index, const std::string& text) {
     std::string& held = cells_[static_cast<std::size_t>(index)].text;
-    // Only a listener pays for keeping the text before.
-    if (onTextChanged && held != text) {
-        const std::string before = std::move(held);
-        held = text;
-        onTextChanged(index, before, held);
+    // Only a listener pays for keeping the text before: a verification writes the whole move
+    // list.
+    if (onTextChanged) [[unlikely]] {
+        TellText(index, held, text);
     } else {
         held = text;
     }
     Changed();
+}
+
+void CellGrid::TellText(int index, std::string& held, const std::string& text) {
+    if (held == text) return;
+    const std::string before = std::move(held);
+    held = text;
+    onTextChanged(index, before, held);
 }
 
 void CellGrid::SetText(const std::string& text) { WriteText(row_ * cols_ + col_, text); }
@@ -151,15 +157,13 @@ void CellGrid::SetFocus() {
 }
 
 void CellGrid::Clear() {
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        std::string& text = cells_[i].text;
-        if (onTextChanged && !text.empty()) {
-            const std::string before = std::move(text);
-            text.clear();
-            onTextChanged(static_cast<int>(i), before, text);
-        } else {
-            text.clear();
+    if (onTextChanged) [[unlikely]] {
+        const std::string empty;
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            TellText(static_cast<int>(i), cells_[i].text, empty);
         }
+    } else {
+        for (Cell& cell : cells_) cell.text.clear();
     }
     Changed();
 }

@@ -104,6 +104,7 @@ private:
     const Cell& Current() const { return cells_[static_cast<std::size_t>(row_ * cols_ + col_)]; }
     void MoveTo(int row, int col);
     void WriteText(int index, const std::string& text);
+    [[gnu::noinline]] void TellText(int index, std::string& held, const std::string& text);
     void Changed() const {
         if (onChanged) onChanged();
     }
