@@ -1,6 +1,7 @@
 #include "rules/board.h"
 
 #include <bit>
+#include <utility>
 
 namespace velmo {
 
@@ -25,28 +26,37 @@ constexpr std::uint64_t Shift(std::uint64_t x) {
     return moved;
 }
 
-// The opponent's discs in one line from `move`, kept when a disc of `own` closes the line.
+// The opponent's discs in an unbroken line along `D` from each disc of `from`; six at the most
+// fit between two squares.
+template <Direction D>
+constexpr std::uint64_t RunAlong(std::uint64_t from, std::uint64_t opp) {
+    std::uint64_t line = Shift<D>(from) & opp;
+    for (int k = 0; k < 5; ++k) line |= Shift<D>(line) & opp;
+    return line;
+}
+
+// The discs a move on `move` turns along `D`: the run of the opponent's discs when a disc of
+// `own` closes it.
 template <Direction D>
 constexpr std::uint64_t FlipsAlong(std::uint64_t move, std::uint64_t own, std::uint64_t opp) {
-    std::uint64_t line = Shift<D>(move) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
+    const std::uint64_t line = RunAlong<D>(move, opp);
     return (Shift<D>(line) & own) != 0 ? line : 0;
 }
 
-// The empty squares from which a line of the opponent's discs runs to a disc of `own`.
+// The empty squares that end, along `D`, a line of the opponent's discs begun next to a disc of
+// `own`: the moves that turn such a line.
 template <Direction D>
 constexpr std::uint64_t MovesAlong(std::uint64_t own, std::uint64_t opp, std::uint64_t empty) {
-    std::uint64_t line = Shift<D>(own) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    line |= Shift<D>(line) & opp;
-    return Shift<D>(line) & empty;
+    return Shift<D>(RunAlong<D>(own, opp)) & empty;
+}
+
+// Or of `along<D>` over the eight directions.
+template <typename Along>
+constexpr std::uint64_t EveryDirection(Along along) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (along.template operator()<kDirections[I]>() | ...);
+    }
+    (std::make_index_sequence<kDirections.size()>{});
 }
 
 std::uint64_t Bit(Square square) { return std::uint64_t{1} << square.Cell(); }
@@ -78,10 +88,7 @@ std::uint64_t Board::Flips(Square square, Side side) const {
     if (((black | white) & move) != 0) return 0;
     const std::uint64_t own = side == Side::Black ? black : white;
     const std::uint64_t opp = side == Side::Black ? white : black;
-    return FlipsAlong<kUpLeft>(move, own, opp) | FlipsAlong<kUp>(move, own, opp) |
-           FlipsAlong<kUpRight>(move, own, opp) | FlipsAlong<kLeft>(move, own, opp) |
-           FlipsAlong<kRight>(move, own, opp) | FlipsAlong<kDownLeft>(move, own, opp) |
-           FlipsAlong<kDown>(move, own, opp) | FlipsAlong<kDownRight>(move, own, opp);
+    return EveryDirection([&]<Direction D>() { return FlipsAlong<D>(move, own, opp); });
 }
 
 bool Board::Play(Square square, Side side) {
@@ -102,10 +109,7 @@ std::uint64_t Board::LegalMoves(Side side) const {
     const std::uint64_t own = side == Side::Black ? black : white;
     const std::uint64_t opp = side == Side::Black ? white : black;
     const std::uint64_t empty = ~(black | white);
-    return MovesAlong<kUpLeft>(own, opp, empty) | MovesAlong<kUp>(own, opp, empty) |
-           MovesAlong<kUpRight>(own, opp, empty) | MovesAlong<kLeft>(own, opp, empty) |
-           MovesAlong<kRight>(own, opp, empty) | MovesAlong<kDownLeft>(own, opp, empty) |
-           MovesAlong<kDown>(own, opp, empty) | MovesAlong<kDownRight>(own, opp, empty);
+    return EveryDirection([&]<Direction D>() { return MovesAlong<D>(own, opp, empty); });
 }
 
 std::vector<Square> Board::LegalSquares(Side side) const {
