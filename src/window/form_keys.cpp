@@ -1,5 +1,6 @@
 #include <string>
 
+#include "rules/square.h"
 #include "text/number_text.h"
 #include "window/form.h"
 #include "window/key_codes.h"
@@ -12,11 +13,6 @@ constexpr std::int16_t kKeypadToMain = kKeypad0 - kKey0;
 
 constexpr int kLastRow = 7;
 constexpr int kLastCol = 7;
-// Column D: the first centre square of rows 4 and 5, skipped when the cursor arrives from C.
-constexpr int kFirstCentreCol = 3;
-constexpr int kCentreSkip = 2;
-
-bool IsCentreRow(int row) { return row == 3 || row == 4; }
 
 }  // namespace
 
@@ -79,10 +75,13 @@ void Form::TypeKey(std::int16_t key) {
     // Each move below raises leave-cell and enter-cell, which end the entry; on H8 the cursor
     // stays and the entry goes on rolling.
     if (ref_.Col() < kLastCol) {
+        const bool fromCentre = IsCentre(Square::At(ref_.Row(), ref_.Col()));
         ref_.SetCol(ref_.Col() + 1);
-        if (IsCentreRow(ref_.Row()) && ref_.Col() == kFirstCentreCol) {
-            ref_.SetCol(ref_.Col() + kCentreSkip);
-        }
+        // Arriving from the left, the cursor jumps over the centre squares, which never carry a
+        // move; inside them (after a click there) it moves on by one.
+        int over = 0;
+        while (!fromCentre && IsCentre(Square::At(ref_.Row(), ref_.Col() + over))) ++over;
+        if (over > 0) ref_.SetCol(ref_.Col() + over);
     } else if (ref_.Row() < kLastRow) {
         ref_.SetCol(0);
         ref_.SetRow(ref_.Row() + 1);
