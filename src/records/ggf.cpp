@@ -19,10 +19,21 @@ namespace {
 constexpr std::size_t kMaxValueBytes = 64 * 1024;
 constexpr std::size_t kMaxGameMoves = 1024;
 
-// The standard start in GGF's board notation: rows from the top, '*' black, 'O' white, then the
-// side to move.
-constexpr std::string_view kStartBoard =
-    "---------------------------O*------*O---------------------------*";
+char GgfDisc(std::optional<Side> disc) {
+    if (!disc) return '-';
+    return *disc == Side::Black ? '*' : 'O';
+}
+
+// The standard start in GGF's board notation: rows from the top, '*' black, 'O' white, '-'
+// empty, then the side to move.
+std::string StartBoardText() {
+    const Position start;
+    std::string text;
+    for (int cell = 0; cell < 64; ++cell) text += GgfDisc(start.board[Square::OfCell(cell)]);
+    text += GgfDisc(start.toMove);
+    return text;
+}
+const std::string kStartBoard = StartBoardText();
 
 using Traits = std::streambuf::traits_type;
 

@@ -139,10 +139,7 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
         if (n - 1 > known || n < 1 || n >= failure) return true;
         const auto at = static_cast<std::size_t>(n - 1);
         if (!playableKnown[at]) {
-            const Position& position = positions[at];
-            std::uint64_t squares = position.board.LegalMoves(position.toMove);
-            if (squares == 0) squares = position.board.LegalMoves(Opponent(position.toMove));
-            playableSquares[at] = squares;
+            playableSquares[at] = positions[at].PlayableSquares();
             playableKnown[at] = true;
         }
         return ((playableSquares[at] >> cell) & 1U) != 0;

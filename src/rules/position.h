@@ -32,6 +32,13 @@ struct Position {
         return PlayOutcome::PassedThenPlayed;
     }
 
+    // The squares PlayOrPass plays on, as a bit set: the side to move's moves, or the other
+    // side's when the side to move has none.
+    std::uint64_t PlayableSquares() const {
+        const std::uint64_t own = board.LegalMoves(toMove);
+        return own != 0 ? own : board.LegalMoves(Opponent(toMove));
+    }
+
     // Neither side can move.
     bool IsOver() const {
         return !board.HasLegalMove(Side::Black) && !board.HasLegalMove(Side::White);

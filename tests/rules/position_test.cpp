@@ -55,6 +55,24 @@ TEST(PlayOrPass, PlaysPassesOrRefuses) {
     }
 }
 
+// At every position of a game with a pass, the squares PlayableSquares names are exactly those
+// PlayOrPass plays.
+TEST(PlayOrPass, PlaysExactlyThePlayableSquares) {
+    Position position;
+    int passes = 0;
+    for (Square move : test::SquaresOf(test::kSampleGame)) {
+        for (int cell = 0; cell < 64; ++cell) {
+            Position tried = position;
+            const bool playable = ((position.PlayableSquares() >> cell) & 1U) != 0;
+            EXPECT_EQ(tried.PlayOrPass(Square::OfCell(cell)) != PlayOutcome::Illegal, playable)
+                << Square::OfCell(cell).Name();
+        }
+        passes += position.PlayOrPass(move) == PlayOutcome::PassedThenPlayed ? 1 : 0;
+    }
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(position.PlayableSquares(), 0U);
+}
+
 TEST(PlayOrPass, TheGameIsOverWhenNeitherSideCanMove) {
     EXPECT_FALSE(Position{}.IsOver());
     EXPECT_TRUE(After(test::kSampleGame).IsOver());
