@@ -17,6 +17,16 @@ int NumberUpTo9999(std::int64_t value) {
     return static_cast<int>(std::min<std::int64_t>(value, 9999));
 }
 
+// A duplicate or a number past 60: about the number as written on its squares.
+Finding WrittenFinding(Finding::Kind kind, std::int64_t value, std::vector<Square> squares) {
+    Finding f;
+    f.kind = kind;
+    f.number = NumberUpTo9999(value);
+    f.squares = std::move(squares);
+    f.value = value;
+    return f;
+}
+
 Finding UnfinishedFinding(const Replay& r) {
     Finding f;
     f.kind = Finding::Kind::Unfinished;
@@ -173,23 +183,12 @@ SheetDiagnosis DiagnoseSheet(const SheetNumbers& numbers, std::optional<DiscCoun
     for (const auto& [value, squares] : cellsOf) {
         if (squares.size() > 1) {
             duplicate = true;
-            Finding f;
-            f.kind = Finding::Kind::Duplicate;
-            f.number = NumberUpTo9999(value);
-            f.squares = squares;
-            f.value = value;
-            findings.push_back(std::move(f));
+            findings.push_back(WrittenFinding(Finding::Kind::Duplicate, value, squares));
         }
         if (value > kMaxMove) {
             over60 = true;
-            for (const Square s : squares) {
-                Finding f;
-                f.kind = Finding::Kind::Over60;
-                f.number = NumberUpTo9999(value);
-                f.squares = {s};
-                f.value = value;
-                findings.push_back(std::move(f));
-            }
+            for (const Square s : squares)
+                findings.push_back(WrittenFinding(Finding::Kind::Over60, value, {s}));
         }
     }
 
