@@ -4,13 +4,15 @@
 #include <random>
 #include <string>
 
+#include "repair/suggest.h"
 #include "rules/board.h"
 #include "rules/replay.h"
 
 namespace velmo::test {
 
-// The slips made copying a game onto a paper scoresheet, as the repair search knows them.
-enum class Slip { Swap, Neighbour, Digit, Skipped, Twice, Missing, Stray };
+// The slips made copying a game onto a paper scoresheet: the kinds of edit the repair search
+// puts right.
+using Slip = repair::Edit::Kind;
 inline constexpr Slip kAllSlips[] = {Slip::Swap,  Slip::Neighbour, Slip::Digit, Slip::Skipped,
                                      Slip::Twice, Slip::Missing,   Slip::Stray};
 const char* SlipName(Slip slip);
