@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/cell_grid.h"
+#include "notation/notation.h"
 #include "rules/square.h"
 #include "text/code_page.h"
 #include "text/number_text.h"
@@ -13,12 +14,8 @@ namespace velmo {
 
 namespace {
 
-constexpr std::string_view kPass = "PA";
-
 // A lower-case or mixed-case pass mark is the likeliest slip, so its refusal says how to write it.
-bool LooksLikeAPass(std::string_view pair) {
-    return (pair[0] == 'P' || pair[0] == 'p') && (pair[1] == 'A' || pair[1] == 'a');
-}
+bool LooksLikeAPass(std::string_view pair) { return LowerCase(pair) == LowerCase(kPassMark); }
 
 }  // namespace
 
@@ -29,7 +26,7 @@ std::optional<RefusedPair> EnterMoveString(const std::string& text, CellGrid& sh
     int moveCounter = 0;
     for (std::size_t i = 1; i <= bytes.size() / 2; ++i) {
         const std::string_view pair = std::string_view(bytes).substr(2 * i - 2, 2);
-        if (pair == kPass) continue;
+        if (pair == kPassMark) continue;
         ++moveCounter;
         // Only a real square is a move: a column past H or a stray character would otherwise
         // land, by its character codes, on some square the user never named.

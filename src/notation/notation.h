@@ -27,6 +27,10 @@ inline std::string SummaryText(const Replay& replay) {
     return SummaryText(replay.movesPlayed, replay.discs);
 }
 
+// A pass as Velmo writes it, and the one mark a typed move string takes for it. The readers of
+// the field's formats take theirs in either case (move lists also PS and --, GGF also pass).
+inline constexpr std::string_view kPassMark = "PA";
+
 // A result or a count, Black first: "33-31".
 std::string ResultText(DiscCount discs);
 

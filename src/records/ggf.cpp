@@ -404,7 +404,9 @@ void WriteGgfGame(const GameRecord& game, std::ostream& out) {
     for (std::size_t k = 0; k < game.moves.size(); ++k) {
         const int n = static_cast<int>(k) + 1;
         if (n <= replay.movesPlayed && replay.PassedBefore(n)) {
-            text += side == Side::Black ? "B[PA]" : "W[PA]";
+            text += side == Side::Black ? "B[" : "W[";
+            text += kPassMark;
+            text += ']';
             side = Opponent(side);
         }
         text += side == Side::Black ? "B[" : "W[";

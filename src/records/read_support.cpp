@@ -85,9 +85,7 @@ std::string CleanField(std::string_view bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) c = ' ';
     }
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(TrimBlanks(text));
 }
 
 std::string Quoted(std::string_view rest) {
