@@ -17,20 +17,23 @@ int NumberUpTo9999(std::int64_t value) {
     return static_cast<int>(std::min<std::int64_t>(value, 9999));
 }
 
-// A duplicate or a number past 60: about the number as written on its squares.
-Finding WrittenFinding(Finding::Kind kind, std::int64_t value, std::vector<Square> squares) {
+Finding Make(Finding::Kind kind, int number) {
     Finding f;
     f.kind = kind;
-    f.number = NumberUpTo9999(value);
+    f.number = number;
+    return f;
+}
+
+// A duplicate or a number past 60: about the number as written on its squares.
+Finding WrittenFinding(Finding::Kind kind, std::int64_t value, std::vector<Square> squares) {
+    Finding f = Make(kind, NumberUpTo9999(value));
     f.squares = std::move(squares);
     f.value = value;
     return f;
 }
 
 Finding UnfinishedFinding(const Replay& r) {
-    Finding f;
-    f.kind = Finding::Kind::Unfinished;
-    f.number = r.movesPlayed + 1;
+    Finding f = Make(Finding::Kind::Unfinished, r.movesPlayed + 1);
     f.movesPlayed = r.movesPlayed;
     f.discs = r.discs;
     f.side = r.sideToMove;
@@ -44,9 +47,7 @@ Finding UnfinishedFinding(const Replay& r) {
 }
 
 Finding ResultFinding(const Replay& r, bool complete, DiscCount paper) {
-    Finding f;
-    f.kind = Finding::Kind::Result;
-    f.number = r.movesPlayed;
+    Finding f = Make(Finding::Kind::Result, r.movesPlayed);
     f.movesPlayed = r.movesPlayed;
     f.discs = r.discs;
     f.paper = paper;
@@ -120,9 +121,7 @@ std::string ResultWords(const Finding& f) {
 
 std::optional<Finding> StopFinding(const Replay& r) {
     if (r.stop != StopReason::Illegal) return std::nullopt;
-    Finding f;
-    f.kind = Finding::Kind::Illegal;
-    f.number = r.stopNumber;
+    Finding f = Make(Finding::Kind::Illegal, r.stopNumber);
     f.movesPlayed = r.movesPlayed;
     f.discs = r.discs;
     f.side = r.sideToMove;
@@ -169,9 +168,7 @@ SheetDiagnosis DiagnoseSheet(const SheetNumbers& numbers, std::optional<DiscCoun
         if (cellsOf.count(n) != 0) continue;
         int end = n;
         while (end + 1 <= gapsUpTo && cellsOf.count(end + 1) == 0) ++end;
-        Finding f;
-        f.kind = Finding::Kind::Gap;
-        f.number = n;
+        Finding f = Make(Finding::Kind::Gap, n);
         f.last = end;
         f.highest = highest;
         findings.push_back(std::move(f));
@@ -196,9 +193,7 @@ SheetDiagnosis DiagnoseSheet(const SheetNumbers& numbers, std::optional<DiscCoun
     Side side = Side::Black;
     for (int n = 1; n <= r.movesPlayed; ++n) {
         if (r.PassedBefore(n)) {
-            Finding f;
-            f.kind = Finding::Kind::Pass;
-            f.number = n;
+            Finding f = Make(Finding::Kind::Pass, n);
             f.side = side;
             f.problem = false;
             findings.push_back(std::move(f));
