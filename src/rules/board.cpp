@@ -26,28 +26,28 @@ constexpr std::uint64_t Shift(std::uint64_t x) {
     return moved;
 }
 
-// The opponent's discs in an unbroken line along `D` from each disc of `from`; six at the most
-// fit between two squares.
-template <Direction D>
-constexpr std::uint64_t RunAlong(std::uint64_t from, std::uint64_t opp) {
-    std::uint64_t line = Shift<D>(from) & opp;
-    for (int k = 0; k < 5; ++k) line |= Shift<D>(line) & opp;
-    return line;
-}
-
-// The discs a move on `move` turns along `D`: the run of the opponent's discs when a disc of
-// `own` closes it.
+// The discs a move on the one square `move` turns along `D`. The line is walked square by square,
+// so it ends at its first square that is not the opponent's: most lines are one square long,
+// and this runs for every move of every replay.
 template <Direction D>
 constexpr std::uint64_t FlipsAlong(std::uint64_t move, std::uint64_t own, std::uint64_t opp) {
-    const std::uint64_t line = RunAlong<D>(move, opp);
-    return (Shift<D>(line) & own) != 0 ? line : 0;
+    std::uint64_t line = 0;
+    std::uint64_t next = Shift<D>(move);
+    while ((next & opp) != 0) {
+        line |= next;
+        next = Shift<D>(next);
+    }
+    return (next & own) != 0 ? line : 0;
 }
 
 // The empty squares that end, along `D`, a line of the opponent's discs begun next to a disc of
-// `own`: the moves that turn such a line.
+// `own`: the moves that turn such a line. Every disc of `own` at once, so the line is grown six
+// times, the most that fit between two squares.
 template <Direction D>
 constexpr std::uint64_t MovesAlong(std::uint64_t own, std::uint64_t opp, std::uint64_t empty) {
-    return Shift<D>(RunAlong<D>(own, opp)) & empty;
+    std::uint64_t line = Shift<D>(own) & opp;
+    for (int k = 0; k < 5; ++k) line |= Shift<D>(line) & opp;
+    return Shift<D>(line) & empty;
 }
 
 // Or of `along<D>` over the eight directions.
