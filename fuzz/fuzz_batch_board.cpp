@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Replay slow = test::MailboxReplayMoves(moves);
     const Replay fast = ReplayMoves(moves);
-    Require(fast.moves == slow.moves && fast.cellCount == slow.cellCount, "replayed move tables differ");
+    Require(fast.moves == slow.moves && fast.cellCount == slow.cellCount,
+            "replayed move tables differ");
     Require(fast.movesPlayed == slow.movesPlayed && fast.stop == slow.stop &&
                 fast.stopNumber == slow.stopNumber && fast.sideToMove == slow.sideToMove,
             "replays stop differently");

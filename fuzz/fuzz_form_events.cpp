@@ -68,7 +68,7 @@ void Check(Form& form, test::FakePlatform& platform, std::size_t& messagesSeen) 
                       "cell text '" + form.Ref().TextArray(i) + "'");
     }
     fuzz::CheckUnderline(form.Ref());
-        for (; messagesSeen < platform.messages.size(); ++messagesSeen) {
+    for (; messagesSeen < platform.messages.size(); ++messagesSeen) {
         fuzz::Require(IsSquareName(platform.messages[messagesSeen]), "a lookup names a square");
     }
 }

@@ -37,9 +37,8 @@ void CheckAccepted(const ReadResult& read) {
         }
         const Replay replay = ReplayMoves(game.moves);
         const std::size_t replayed = game.moves.size() < kMaxMove ? game.moves.size() : kMaxMove;
-        Require(
-            replay.movesPlayed >= 0 && static_cast<std::size_t>(replay.movesPlayed) <= replayed,
-            "the replay plays at most the moves given");
+        Require(replay.movesPlayed >= 0 && static_cast<std::size_t>(replay.movesPlayed) <= replayed,
+                "the replay plays at most the moves given");
         Require(replay.discs.black + replay.discs.white == 4 + replay.movesPlayed,
                 "every move the replay plays adds one disc");
     }

@@ -40,7 +40,8 @@ Replay ReplaySheet(const SheetNumbers& numbers) {
         const std::int64_t v = numbers[static_cast<std::size_t>(cell)];
         if (v <= 0 || v > kListedNumbers) continue;
         if (v <= kMaxMove) r.moves[static_cast<std::size_t>(v)] = Square::OfCell(cell);
-        if (r.cellCount[static_cast<std::size_t>(v)] < 255) ++r.cellCount[static_cast<std::size_t>(v)];
+        if (r.cellCount[static_cast<std::size_t>(v)] < 255)
+            ++r.cellCount[static_cast<std::size_t>(v)];
     }
     Run(r, kMaxMove);
     return r;

@@ -44,7 +44,9 @@ struct Replay {
     DiscCount discs;
     bool gameOver = false;
 
-    bool PassedBefore(int n) const { return n >= 1 && n <= kMaxMove && ((passedBefore >> n) & 1U) != 0; }
+    bool PassedBefore(int n) const {
+        return n >= 1 && n <= kMaxMove && ((passedBefore >> n) & 1U) != 0;
+    }
 };
 
 // Replays the numbers of a scoresheet.

@@ -95,7 +95,8 @@ TEST_F(Formats, ARealGame) {
     SetBoxes(game.event, game.black, game.white);
     Verify(SheetFromMoves(game.moves));
     EXPECT_EQ(TextFileOf(form), Fixture("game-text.txt"));
-    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes, Fixture("game-isaac.txt"));
+    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
+              Fixture("game-isaac.txt"));
 }
 
 // Every move 1 to 60 that the sheet numbers, in order, after the first game's verification.
@@ -168,7 +169,8 @@ TEST_F(Formats, ARenumberedGameGivesTheSameDiagramAsTheTypedOne) {
         if (NumberValue(cell) >= 10) cell = SignedNumberText(NumberValue(cell));
     }
     WriteSheet(form.Ref(), sheet);
-    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes, Fixture("game-isaac.txt"));
+    EXPECT_EQ(IsaacFileBytes(Heading(form), ReadSheet(form.Ref())).bytes,
+              Fixture("game-isaac.txt"));
 }
 
 TEST_F(Formats, ATextOfThreeDigitsOrMoreIsWrittenAsItStands) {

@@ -28,7 +28,7 @@ TEST(IsaacLayout, ACellTextInItsTwoCharacterField) {
     } cases[] = {
         {"", ""},       {"7", "7"},     {" 7", " 7"},   {"54", "54"},
         {" 54", "54"},  {"  7 ", " 7"}, {"100", "100"}, {" 100", " 100"},
-        {"a b", "a b"}, {"   ", "  "}, {" x ", " x"},
+        {"a b", "a b"}, {"   ", "  "},  {" x ", " x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isaac::InField(c.text), c.field) << '"' << c.text << '"';

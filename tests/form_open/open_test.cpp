@@ -96,7 +96,8 @@ TEST_F(OpenGame, AnIsaacFileSavedByTheWindowOpensAsItWasSaved) {
         {"", "", ".. .. 03 04", ".. .. 05 .. .. 06", ".. .. .. .. .. 01", ".. .. .. 02 .. _7"});
     WriteSheet(form.Ref(), sheet);
     const std::string path = (folder / "isaac.txt").string();
-    ASSERT_TRUE(SaveIsaacFile({"Rome 2024 round 3", "Ann Lee", "Bob Roy"}, ReadSheet(form.Ref()), path).ok);
+    ASSERT_TRUE(
+        SaveIsaacFile({"Rome 2024 round 3", "Ann Lee", "Bob Roy"}, ReadSheet(form.Ref()), path).ok);
 
     FakePlatform other;
     Form opened{other};

@@ -1,10 +1,9 @@
-#include "rules/board.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "rules/board.h"
 #include "sheets.h"
 
 namespace velmo {
