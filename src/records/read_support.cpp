@@ -28,6 +28,8 @@ bool LineReader::Next(std::string& line, bool& tooLong) {
     while (true) {
         const char* start = buffer_.data() + next_;
         const std::size_t left = buffer_.size() - next_;
+        // A search for the line end, not a string copy: no terminator is wanted.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
         const void* found = std::memchr(start, '\n', left);
         const std::size_t length =
             found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : left;

@@ -86,7 +86,7 @@ CheckPanel::CheckPanel(Form& form, GridWidget& ref, QWidget* parent)
     resize(420, 440);
 }
 
-void CheckPanel::Open() {
+void CheckPanel::ShowBeside() {
     if (!isVisible()) {
         PlaceBesideParent();
         show();

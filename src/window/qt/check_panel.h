@@ -40,7 +40,7 @@ public:
 
     // Shows the panel beside the main window, or brings it forward, with the keyboard focus on
     // the repairs and the best one selected.
-    void Open();
+    void ShowBeside();
     // Reads the sheet and the paper's result again and searches afresh.
     void Refresh();
     // Applies the selected repair as cell edits, one undo step, and verifies. When the sheet was

@@ -199,7 +199,7 @@ void MainWindow::BuildMenu() {
     QAction* check = tools->addAction(QStringLiteral("Check sheet…"));
     check->setObjectName(QStringLiteral("mnuCheckSheet"));
     check->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    connect(check, &QAction::triggered, checkPanel_, &CheckPanel::Open);
+    connect(check, &QAction::triggered, checkPanel_, &CheckPanel::ShowBeside);
     // The shortcuts work from the panel too, where the repairs are applied.
     checkPanel_->addActions({undo_, redo_, check});
     for (const QAction* action : {undo_, redo_, check}) {

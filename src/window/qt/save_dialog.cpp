@@ -22,10 +22,10 @@ QString& LastFolder() {
 // a home (HOME unset, as under some service managers) Qt would offer "/", which the user may not
 // write: the working folder is where such a user started us from.
 QString StartFolder() {
-    const QString last = LastFolder();
+    QString last = LastFolder();
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     if (qEnvironmentVariableIsEmpty("HOME")) return QDir::currentPath();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
     return QDir::homePath();
 }
