@@ -21,7 +21,13 @@ velmo_install_missing() {
 VELMO_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev)
 # What the tests and benchmarks need on top.
 VELMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core dpkg-dev)
+    clang-format clang-tidy python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core dpkg-dev)
+
+# velmo_build_preset NAME: configures and builds one of CMakePresets.json's builds.
+velmo_build_preset() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" --parallel "$(nproc)"
+}
 
 # velmo_configure_and_build DIR [cmake options]: a Release build, the one users get, unless the
 # options name another build type.
