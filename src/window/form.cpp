@@ -104,6 +104,7 @@ bool Form::ResetRef() {
 
 void Form::Reset_Click() {
     BeginStep();
+    if (onSheetReplaced) onSheetReplaced();
     ResetRef();
     EndStep();
 }

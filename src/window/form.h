@@ -108,6 +108,9 @@ public:
     // How many verifications ran so far, and a call after each one, whatever started it.
     int VerificationCount() const { return verifications_; }
     std::function<void()> onVerified;
+    // Before New or an opened game puts another sheet in place of the one in hand (before its
+    // verification): what belonged to the old sheet, such as its paper result, goes with it.
+    std::function<void()> onSheetReplaced;
 
 private:
     bool Verify();

@@ -7,6 +7,7 @@ namespace velmo {
 bool Form::OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
                      const std::string& white, const std::string& tournament) {
     BeginStep();
+    if (onSheetReplaced) onSheetReplaced();
     const bool loaded = LoadSheet(cells, black, white, tournament);
     EndStep();
     return loaded;

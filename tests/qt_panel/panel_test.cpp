@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -195,6 +196,7 @@ private slots:
     void paperResultBox_data();
     void paperResultBox();
     void searchThatFindsNothingSaysWhy();
+    void newAndAnOpenedGameClearThePapersResult();
 };
 
 void PanelTest::editAndToolsMenus() {
@@ -629,6 +631,52 @@ void PanelTest::searchThatFindsNothingSaysWhy() {
     w.Write(velmo::test::SheetFromMoves(SwappedMoves(25).game.moves));
     QVERIFY2(status->text().contains(QStringLiteral("needs no repair")),
              qPrintable(status->text()));
+}
+
+void PanelTest::newAndAnOpenedGameClearThePapersResult() {
+    Window w;
+    ScriptedSearch search;
+    w.Panel().SetSearch(search.Function());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("game.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("F5D6C3D3\r\n");
+    file.close();
+    QVERIFY(w.OpenPanel());
+    auto* box = w.PanelChild<QLineEdit>("paperResult");
+    auto* error = w.PanelChild<QLabel>("resultError");
+    // Each way to a new sheet, once after a readable result and once after one in red.
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"New",
+         [&] {
+             QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Reset")),
+                               Qt::LeftButton);
+         }},
+        {"an opened game", [&] { QVERIFY(w.window.OpenFile(path)); }},
+    };
+    for (const auto& [what, replace] : replacements) {
+        for (const char* typed : {"33-31", "33:31"}) {
+            w.Write(SwappedMoves(25).texts);
+            box->setFocus();
+            box->setText(QString::fromLatin1(typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            QVERIFY(!search.papers.empty());
+            QCOMPARE(search.papers.back().has_value(), std::string(typed) == "33-31");
+            search.papers.clear();
+            replace();
+            QVERIFY2(box->text().isEmpty(), what);
+            QVERIFY2(!error->isVisible(), what);
+            // The new sheet's verification searched without the old result.
+            QVERIFY2(!search.papers.empty(), what);
+            QVERIFY2(!search.papers.back().has_value(), what);
+            // And so do the verifications after it.
+            QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Verify")),
+                              Qt::LeftButton);
+            QVERIFY2(!search.papers.back().has_value(), what);
+        }
+    }
 }
 
 QTEST_MAIN(PanelTest)

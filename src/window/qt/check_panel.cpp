@@ -135,6 +135,12 @@ void CheckPanel::ReadPaperResult() {
     }
 }
 
+void CheckPanel::ClearPaperResult() {
+    paperResult_->clear();
+    paper_.reset();
+    resultError_->hide();
+}
+
 void CheckPanel::Refresh() {
     numbers_ = ReadSheetNumbers(form_.Ref());
     const SheetNumbers& numbers = numbers_;

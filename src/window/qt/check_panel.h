@@ -47,6 +47,9 @@ public:
     // changed since the panel read it (typed over, not yet verified), the repairs are of another
     // sheet: the panel reads the sheet afresh instead and applies nothing.
     void ApplySelected();
+    // The paper's result belongs to the sheet it was typed for: New and an opened game empty
+    // the box, so no other sheet is checked against it.
+    void ClearPaperResult();
     // The search to run; the repair layer's unless a test gives another.
     void SetSearch(Search search) { search_ = std::move(search); }
 

@@ -102,6 +102,7 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
     connect(this, &MainWindow::verified, checkPanel_, [panel = checkPanel_] {
         if (panel->isVisible()) panel->Refresh();
     });
+    form_->onSheetReplaced = [panel = checkPanel_] { panel->ClearPaperResult(); };
     BuildMenu();
 
     const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
@@ -114,6 +115,7 @@ MainWindow::~MainWindow() {
     // The widgets show the form's grids: they go first, while the grids are still there, and
     // the panel, which frames cells of the sheet, before them.
     form_->onVerified = nullptr;
+    form_->onSheetReplaced = nullptr;
     form_->onHistoryChanged = nullptr;
     delete checkPanel_;
     delete takeCentralWidget();
