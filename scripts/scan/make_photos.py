@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""Writes synthetic sheet photos with their truths (photos.tsv) for the C++ reader.
+
+  /usr/bin/python3 scripts/scan/make_photos.py --tests
+      the few small photos committed in tests/data/scan/
+  /usr/bin/python3 scripts/scan/make_photos.py --bench 1000 [--out DIR]
+      the benchmark: 1000 photos for each writer set (MNIST's held-out part and scikit-learn's
+      digits) in scripts/scan/out/bench/{mnist,sklearn}/, half of them printed sheets with
+      fiducials
+
+Only the 2025 games are used, which the network never saw in training; the benchmark takes its
+games from the end of the year and the committed photos from the start, so they never share one.
+"""
+
+import argparse
+import os
+
+import numpy as np
+
+import dataset
+import sheets
+
+REPO = os.path.dirname(os.path.dirname(sheets.HERE))
+HEADER = "file\tfiducials\twriters\tmoves\tgrid\tcorners\n"
+
+
+def row(name, fiducials, writers, moves, grid, corners):
+    pts = " ".join(f"{x:.1f},{y:.1f}" for x, y in corners)
+    return (f"{name}\t{int(fiducials)}\t{writers}\t{moves}\t{','.join(map(str, grid))}\t"
+            f"{pts}\n")
+
+
+def write_set(folder, items, writers, seed, long_side=None, quality=None, variation="normal"):
+    """items: (file name, moves, fiducials or None, cut or None)."""
+    os.makedirs(folder, exist_ok=True)
+    digits = dataset._digits(writers)  # pylint: disable=protected-access
+    rng = np.random.default_rng(seed)
+    lines = []
+    for name, moves, fid, cut in items:
+        jpeg, grid, corners, fid = sheets.make_photo(moves, digits, rng, fiducials=fid, cut=cut,
+                                                     variation=variation, long_side=long_side,
+                                                     quality=quality)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(jpeg.tobytes())
+        shown = moves if cut is None else moves[: 2 * cut]
+        lines.append(row(name, fid, writers.split("-")[0], shown, grid, corners))
+    return lines
+
+
+def tests():
+    folder = os.path.join(REPO, "tests", "data", "scan")
+    games = sheets.load_games(2025)
+    short = next(g for g in games if len(g) < 120)  # a game that ended before the board filled
+    lines = []
+    lines += write_set(folder, [("sheet-01.jpg", games[0], True, None),
+                                ("sheet-02.jpg", games[1], False, None),
+                                ("sheet-03.jpg", short, True, None),
+                                ("sheet-04.jpg", games[2], False, 40)],
+                       "mnist-test", 1801, long_side=900, quality=72)
+    lines += write_set(folder, [("sheet-05.jpg", games[3], True, None),
+                                ("sheet-06.jpg", games[4], False, None)],
+                       "sklearn", 1802, long_side=900, quality=72)
+    with open(os.path.join(folder, "photos.tsv"), "w", encoding="ascii") as f:
+        f.write(HEADER)
+        f.writelines(lines)
+
+
+def bench(count, out, variation):
+    games = sheets.load_games(2025)
+    pool = games[len(games) // 2 :]
+    for k, writers in enumerate(("mnist-test", "sklearn")):
+        rng = np.random.default_rng(1900 + k)
+        items = [(f"{writers.split('-')[0]}-{i:04d}.jpg", pool[rng.integers(len(pool))],
+                  i % 2 == 0, None) for i in range(count)]
+        folder = os.path.join(out, writers.split("-")[0])
+        lines = write_set(folder, items, writers, 1910 + k, variation=variation)
+        with open(os.path.join(folder, "photos.tsv"), "w", encoding="ascii") as f:
+            f.write(HEADER)
+            f.writelines(lines)
+        print(f"{count} photos in {folder}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tests", action="store_true")
+    ap.add_argument("--bench", type=int, default=0)
+    ap.add_argument("--variation", choices=("normal", "hard"), default="normal")
+    ap.add_argument("--out", default=os.path.join(sheets.HERE, "out", "bench"))
+    args = ap.parse_args()
+    if args.tests:
+        tests()
+    if args.bench:
+        bench(args.bench, args.out, args.variation)
+    if not args.tests and not args.bench:
+        ap.error("nothing to do: --tests or --bench N")
+
+
+if __name__ == "__main__":
+    main()
