@@ -15,6 +15,7 @@ games from the end of the year and the committed photos from the start, so they 
 import argparse
 import os
 
+import cv2
 import numpy as np
 
 import dataset
@@ -60,9 +61,58 @@ def tests():
     lines += write_set(folder, [("sheet-05.jpg", games[3], True, None),
                                 ("sheet-06.jpg", games[4], False, None)],
                        "sklearn", 1802, long_side=900, quality=72)
+    lines += odd_photos(folder, games)
     with open(os.path.join(folder, "photos.tsv"), "w", encoding="ascii") as f:
         f.write(HEADER)
         f.writelines(lines)
+
+
+def _turn(jpeg, corners, code):
+    """The photo turned a quarter or half turn; the corners follow their squares."""
+    img = cv2.imdecode(jpeg, cv2.IMREAD_COLOR)
+    h, w = img.shape[:2]
+    turned = cv2.rotate(img, code)
+    if code == cv2.ROTATE_180:
+        pts = [(w - 1 - x, h - 1 - y) for x, y in corners]
+    else:  # ROTATE_90_CLOCKWISE: (x, y) -> (h - 1 - y, x)
+        pts = [(h - 1 - y, x) for x, y in corners]
+    ok, buf = cv2.imencode(".jpg", turned, [cv2.IMWRITE_JPEG_QUALITY, 72])
+    assert ok
+    return buf, pts
+
+
+def odd_photos(folder, games):
+    """Sheets upside down and sideways, a blank printed sheet, and a picture of no sheet."""
+    digits = dataset._digits("mnist-test")  # pylint: disable=protected-access
+    rng = np.random.default_rng(1803)
+    lines = []
+    for name, moves, code in (("sheet-07.jpg", games[5], cv2.ROTATE_180),
+                              ("sheet-08.jpg", games[6], cv2.ROTATE_90_CLOCKWISE)):
+        jpeg, grid, corners, fid = sheets.make_photo(moves, digits, rng, fiducials=True,
+                                                     long_side=900, quality=72)
+        jpeg, corners = _turn(jpeg, corners, code)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(jpeg.tobytes())
+        lines.append(row(name, fid, "mnist", moves, grid, corners))
+    jpeg, grid, corners, fid = sheets.make_photo("", digits, rng, fiducials=True, long_side=900,
+                                                 quality=72)
+    with open(os.path.join(folder, "blank-sheet.jpg"), "wb") as f:
+        f.write(jpeg.tobytes())
+    lines.append(row("blank-sheet.jpg", fid, "-", "", grid, corners))
+    table = sheets._background(700, 900, rng)  # pylint: disable=protected-access
+    for _ in range(6):  # some shapes, no grid
+        c = tuple(float(v) for v in rng.uniform(0, 1, 3))
+        cv2.rectangle(table, tuple(int(v) for v in rng.integers(0, 800, 2)),
+                      tuple(int(v) for v in rng.integers(0, 800, 2)), c, -1)
+        cv2.circle(table, tuple(int(v) for v in rng.integers(0, 800, 2)),
+                   int(rng.integers(10, 120)), c, int(rng.integers(2, 12)))
+    ok, buf = cv2.imencode(".jpg", (table[..., ::-1] * 255).astype(np.uint8),
+                           [cv2.IMWRITE_JPEG_QUALITY, 72])
+    assert ok
+    with open(os.path.join(folder, "no-sheet.jpg"), "wb") as f:
+        f.write(buf.tobytes())
+    lines.append("no-sheet.jpg\t0\t-\t\t-\t-\n")
+    return lines
 
 
 def bench(count, out, variation):
