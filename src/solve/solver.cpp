@@ -1,0 +1,399 @@
+#include "solve/solver.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
+
+#include "solve/bits.h"
+#include "solve/evaluation.h"
+
+namespace velmo::solve {
+
+using bits::Count;
+using bits::Set;
+
+namespace {
+
+// Above every score, so a window of (-kInfinity, kInfinity) holds them all.
+constexpr int kInfinity = 65;
+// Up to this many empties, the search walks the empty squares in parity order, with no table
+// and no move list; the last four have code of their own.
+constexpr int kLastEmpties = 6;
+// From this many empties on, moves are sorted by a shallow search of the evaluation.
+constexpr int kEvaluationSortEmpties = 13;
+// The stability cut-off is tried only when alpha is high enough for it to cut.
+constexpr int kStabilityAlpha = 4;
+// How many nodes pass between looks at the clock and the cancel flag.
+constexpr std::uint64_t kStopCheckMask = (1U << 14) - 1;
+
+constexpr std::uint8_t kNoMove = 0xFF;
+
+struct Entry {
+    Set own = 0;
+    Set opp = 0;
+    std::int8_t lower = -kInfinity;
+    std::int8_t upper = kInfinity;
+    // The best move's square; kNoMove when none is known.
+    std::uint8_t move = kNoMove;
+    std::uint8_t empties = 0;
+};
+
+std::uint64_t Hash(Set own, Set opp) {
+    std::uint64_t h = own * 0x9E3779B97F4A7C15ULL;
+    h ^= std::rotl(opp * 0xC2B2AE3D27D4EB4FULL, 31);
+    h ^= h >> 29;
+    return h;
+}
+
+struct Move {
+    Set flips = 0;
+    int cell = 0;
+    int order = 0;
+};
+
+// Removes the square at `index` from a list of N, keeping the others' order.
+template <int N>
+std::array<std::uint8_t, N - 1> Without(const std::array<std::uint8_t, N>& squares, int index) {
+    std::array<std::uint8_t, N - 1> rest{};
+    for (int i = 0, j = 0; i < N; ++i) {
+        if (i != index) rest[j++] = squares[i];
+    }
+    return rest;
+}
+
+}  // namespace
+
+struct Solver::Impl {
+    std::vector<Entry> table;
+    std::uint64_t mask = 0;
+    std::uint64_t nodes = 0;
+    Limits limits;
+    std::chrono::steady_clock::time_point deadline{};
+    bool stopped = false;
+
+    explicit Impl(std::size_t tableBytes) {
+        const std::size_t wanted = std::max<std::size_t>(1, tableBytes / sizeof(Entry));
+        const std::size_t entries = std::bit_floor(wanted);
+        table.assign(entries, Entry{});
+        mask = entries - 1;
+    }
+
+    bool ShouldStop() {
+        if (limits.cancel != nullptr && limits.cancel->load(std::memory_order_relaxed))
+            stopped = true;
+        if (limits.time && std::chrono::steady_clock::now() >= deadline) stopped = true;
+        return stopped;
+    }
+
+    // The last empty square: whoever can play it does, or the game ends as it stands.
+    int Last1(Set own, Set opp, int cell) {
+        ++nodes;
+        const int mine = Count(own);
+        if (const int turned = Count(bits::Flips(own, opp, cell)); turned != 0)
+            return 2 * (mine + turned + 1) - 64;
+        if (const int turned = Count(bits::Flips(opp, own, cell)); turned != 0)
+            return 2 * (mine - turned) - 64;
+        return mine >= 32 ? 2 * mine - 62 : 2 * mine - 64;
+    }
+
+    // N empty squares, listed; each is tried and the list handed down without it.
+    template <int N>
+    int Last(Set own, Set opp, int alpha, int beta, const std::array<std::uint8_t, N>& squares,
+             bool passed) {
+        if constexpr (N == 1) {
+            (void)alpha;
+            (void)beta;
+            (void)passed;
+            return Last1(own, opp, squares[0]);
+        } else {
+            ++nodes;
+            int best = -kInfinity;
+            auto tryAt = [&](int i) {
+                const int cell = squares[i];
+                const Set flips = bits::Flips(own, opp, cell);
+                if (flips == 0) return false;
+                const int value = -Last<N - 1>(opp & ~flips, own | flips | bits::Bit(cell), -beta,
+                                               -alpha, Without<N>(squares, i), false);
+                if (value > best) {
+                    best = value;
+                    if (value > alpha) alpha = value;
+                }
+                return value >= beta;
+            };
+            if constexpr (N >= 4) {
+                // Squares of quadrants with an odd number of empties first.
+                Set empty = 0;
+                for (std::uint8_t cell : squares) empty |= bits::Bit(cell);
+                const Set odd = bits::OddRegions(empty);
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (int i = 0; i < N; ++i) {
+                        const bool inOdd = (odd & bits::Bit(squares[i])) != 0;
+                        if (inOdd != (pass == 0)) continue;
+                        if (tryAt(i)) return best;
+                    }
+                }
+            } else {
+                for (int i = 0; i < N; ++i) {
+                    if (tryAt(i)) return best;
+                }
+            }
+            if (best == -kInfinity) {
+                if (passed) return bits::FinalScore(own, opp);
+                return -Last<N>(opp, own, -beta, -alpha, squares, true);
+            }
+            return best;
+        }
+    }
+
+    template <int N>
+    int LastOfSet(Set own, Set opp, int alpha, int beta, bool passed) {
+        std::array<std::uint8_t, N> squares{};
+        Set empty = ~(own | opp);
+        for (int i = 0; i < N; ++i) {
+            squares[i] = static_cast<std::uint8_t>(std::countr_zero(empty));
+            empty &= empty - 1;
+        }
+        return Last<N>(own, opp, alpha, beta, squares, passed);
+    }
+
+    int Child(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
+        switch (empties) {
+            case 0:
+                ++nodes;
+                return bits::FinalScore(own, opp);
+            case 1:
+                return LastOfSet<1>(own, opp, alpha, beta, passed);
+            case 2:
+                return LastOfSet<2>(own, opp, alpha, beta, passed);
+            case 3:
+                return LastOfSet<3>(own, opp, alpha, beta, passed);
+            case 4:
+                return LastOfSet<4>(own, opp, alpha, beta, passed);
+            case 5:
+                return LastOfSet<5>(own, opp, alpha, beta, passed);
+            case 6:
+                static_assert(kLastEmpties == 6);
+                return LastOfSet<6>(own, opp, alpha, beta, passed);
+            default:
+                return Deep(own, opp, alpha, beta, empties, passed);
+        }
+    }
+
+    // Negamax of the evaluation to `depth` moves, for move ordering only.
+    int EvaluationSearch(Set own, Set opp, int depth, int alpha, int beta) {
+        if (depth == 0) return Evaluate(own, opp);
+        const Set moves = bits::Moves(own, opp);
+        if (moves == 0) {
+            if (bits::Moves(opp, own) == 0) return 16 * bits::FinalScore(own, opp);
+            return -EvaluationSearch(opp, own, depth, -beta, -alpha);
+        }
+        int best = -kInfinity * 16;
+        for (Set m = moves; m != 0; m &= m - 1) {
+            const int cell = std::countr_zero(m);
+            const Set flips = bits::Flips(own, opp, cell);
+            const int value = -EvaluationSearch(opp & ~flips, own | flips | bits::Bit(cell),
+                                                depth - 1, -beta, -alpha);
+            if (value > best) {
+                best = value;
+                if (value > alpha) {
+                    alpha = value;
+                    if (alpha >= beta) break;
+                }
+            }
+        }
+        return best;
+    }
+
+    // The moves of the side to move, best guesses first in `order` (sorted by the caller).
+    int ListMoves(Set own, Set opp, Set moves, int empties, int tableMove,
+                  std::array<Move, 32>& list) {
+        int count = 0;
+        const int depth = empties >= 22 ? 3 : empties >= 18 ? 2 : empties >= 15 ? 1 : 0;
+        for (Set m = moves; m != 0; m &= m - 1) {
+            Move& move = list[count++];
+            move.cell = std::countr_zero(m);
+            move.flips = bits::Flips(own, opp, move.cell);
+            if (move.cell == tableMove) {
+                move.order = 1 << 30;
+                continue;
+            }
+            const Set nextOwn = opp & ~move.flips;
+            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
+            const Set replies = bits::Moves(nextOwn, nextOpp);
+            // Fastest first: the fewer replies (corners counted twice), the sooner.
+            int order = -64 * (Count(replies) + Count(replies & bits::kCorners));
+            if ((bits::Bit(move.cell) & bits::kCorners) != 0) order += 32;
+            if (empties >= kEvaluationSortEmpties) {
+                order -=
+                    4 * EvaluationSearch(nextOwn, nextOpp, depth, -kInfinity * 16, kInfinity * 16);
+            } else {
+                // Fewer empty squares beside our discs leaves the opponent fewer moves later.
+                order -= 8 * Count(bits::Neighbours(nextOpp) & ~(nextOwn | nextOpp));
+            }
+            move.order = order;
+        }
+        return count;
+    }
+
+    Entry* Probe(Set own, Set opp) {
+        Entry& entry = table[Hash(own, opp) & mask];
+        return entry.own == own && entry.opp == opp && entry.empties != 0 ? &entry : nullptr;
+    }
+
+    void Store(Set own, Set opp, int empties, int alpha, int beta, int value, int move) {
+        if (stopped) return;
+        Entry& entry = table[Hash(own, opp) & mask];
+        if (entry.own != own || entry.opp != opp || entry.empties == 0) {
+            // A deeper position costs more to find again: keep it against a shallower one
+            // only while the new one is far shallower.
+            if (entry.empties > empties + 6) return;
+            entry =
+                Entry{own, opp, -kInfinity, kInfinity, kNoMove, static_cast<std::uint8_t>(empties)};
+        }
+        if (value > alpha)
+            entry.lower = static_cast<std::int8_t>(std::max<int>(entry.lower, value));
+        if (value < beta) entry.upper = static_cast<std::int8_t>(std::min<int>(entry.upper, value));
+        if (move >= 0) entry.move = static_cast<std::uint8_t>(move);
+    }
+
+    // Seven empties or more: the table, the stability cut-off, ordered moves and null windows.
+    int Deep(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
+        ++nodes;
+        if ((nodes & kStopCheckMask) == 0 && ShouldStop()) return 0;
+        if (stopped) return 0;
+        const Set moves = bits::Moves(own, opp);
+        if (moves == 0) {
+            if (passed) return bits::FinalScore(own, opp);
+            return -Deep(opp, own, -beta, -alpha, empties, true);
+        }
+        if (alpha >= kStabilityAlpha) {
+            const int ceiling = 64 - 2 * Count(bits::StableDiscs(opp, own));
+            if (ceiling <= alpha) return ceiling;
+            beta = std::min(beta, ceiling);
+        }
+        int tableMove = -1;
+        if (const Entry* entry = Probe(own, opp)) {
+            if (entry->lower >= beta) return entry->lower;
+            if (entry->upper <= alpha) return entry->upper;
+            if (entry->lower == entry->upper) return entry->lower;
+            alpha = std::max<int>(alpha, entry->lower);
+            beta = std::min<int>(beta, entry->upper);
+            tableMove = entry->move == kNoMove ? -1 : entry->move;
+        }
+        std::array<Move, 32> list;
+        const int count = ListMoves(own, opp, moves, empties, tableMove, list);
+        const int alpha0 = alpha;
+        int best = -kInfinity;
+        int bestMove = -1;
+        for (int i = 0; i < count; ++i) {
+            // Selection sort as we go: a cut usually comes after the first move or two.
+            int top = i;
+            for (int j = i + 1; j < count; ++j) {
+                if (list[j].order > list[top].order) top = j;
+            }
+            std::swap(list[i], list[top]);
+            const Move& move = list[i];
+            const Set nextOwn = opp & ~move.flips;
+            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
+            int value = 0;
+            if (i == 0) {
+                value = -Child(nextOwn, nextOpp, -beta, -alpha, empties - 1, false);
+            } else {
+                value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
+                if (value > alpha && value < beta)
+                    value = -Child(nextOwn, nextOpp, -beta, -value, empties - 1, false);
+            }
+            if (stopped) return 0;
+            if (value > best) {
+                best = value;
+                bestMove = move.cell;
+                if (value > alpha) {
+                    alpha = value;
+                    if (alpha >= beta) break;
+                }
+            }
+        }
+        Store(own, opp, empties, alpha0, beta, best, bestMove);
+        return best;
+    }
+
+    Solution Root(Set own, Set opp, const Limits& newLimits) {
+        limits = newLimits;
+        stopped = false;
+        nodes = 0;
+        if (limits.time) deadline = std::chrono::steady_clock::now() + *limits.time;
+        Solution solution;
+        const int empties = 64 - Count(own | opp);
+        const Set moves = bits::Moves(own, opp);
+        if (moves == 0) {
+            // A pass, or the end: the score is the other side's, turned round.
+            solution.score = bits::Moves(opp, own) == 0
+                                 ? bits::FinalScore(own, opp)
+                                 : -Child(opp, own, -kInfinity, kInfinity, empties, true);
+        } else {
+            std::array<Move, 32> list;
+            int tableMove = -1;
+            if (const Entry* entry = Probe(own, opp))
+                tableMove = entry->move == kNoMove ? -1 : entry->move;
+            const int count = ListMoves(own, opp, moves, empties, tableMove, list);
+            std::stable_sort(list.begin(), list.begin() + count,
+                             [](const Move& a, const Move& b) { return a.order > b.order; });
+            int alpha = -kInfinity;
+            for (int i = 0; i < count && !stopped; ++i) {
+                const Move& move = list[i];
+                const Set nextOwn = opp & ~move.flips;
+                const Set nextOpp = own | move.flips | bits::Bit(move.cell);
+                int value = 0;
+                if (i == 0) {
+                    value = -Child(nextOwn, nextOpp, -kInfinity, kInfinity, empties - 1, false);
+                } else {
+                    value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
+                    if (value > alpha)
+                        value = -Child(nextOwn, nextOpp, -kInfinity, -value, empties - 1, false);
+                }
+                if (!stopped && value > alpha) {
+                    alpha = value;
+                    solution.best = Square::OfCell(move.cell);
+                }
+            }
+            solution.score = alpha;
+            if (!stopped)
+                Store(own, opp, empties, -kInfinity, kInfinity, alpha, solution.best.Cell());
+        }
+        solution.complete = !stopped;
+        solution.nodes = nodes;
+        if (!solution.complete) {
+            solution.score = 0;
+            solution.best = Square{};
+        }
+        return solution;
+    }
+};
+
+Solver::Solver(std::size_t tableBytes) : impl_(std::make_unique<Impl>(tableBytes)) {}
+Solver::~Solver() = default;
+
+Solution Solver::Solve(const Position& position, const Limits& limits) {
+    const bool black = position.toMove == Side::Black;
+    return Solve(black ? position.board.black : position.board.white,
+                 black ? position.board.white : position.board.black, limits);
+}
+
+Solution Solver::Solve(std::uint64_t own, std::uint64_t opp, const Limits& limits) {
+    return impl_->Root(own, opp, limits);
+}
+
+void Solver::ClearTable() { std::fill(impl_->table.begin(), impl_->table.end(), Entry{}); }
+
+std::size_t Solver::TableBytes() const { return impl_->table.size() * sizeof(Entry); }
+
+std::optional<int> BlackDiscsWithPerfectPlay(Solver& solver, const Position& position,
+                                             const Limits& limits) {
+    const Solution solution = solver.Solve(position, limits);
+    if (!solution.complete) return std::nullopt;
+    const int blackDifference = position.toMove == Side::Black ? solution.score : -solution.score;
+    return (64 + blackDifference) / 2;
+}
+
+}  // namespace velmo::solve

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "rules/position.h"
+
+namespace velmo::test {
+
+// A plain endgame search on the rules' Board, written apart from the solver to check it and to
+// stand beside it in the benchmark: negamax over the legal moves in square order, nothing else.
+struct PlainSearch {
+    // With pruning the score is the same, only found sooner; without it every line is played.
+    bool alphaBeta = true;
+    std::uint64_t nodes = 0;
+
+    // The final disc difference for the side to move with perfect play, empties to the winner.
+    int Score(const Position& position);
+
+private:
+    int Search(const Board& board, Side toMove, int alpha, int beta, bool passed);
+};
+
+// The final difference for `side` of a board where nobody can move, empties to the winner.
+int FinalDifference(const Board& board, Side side);
+
+}  // namespace velmo::test
