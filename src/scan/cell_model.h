@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "scan/cell_readings.h"
+
+namespace velmo::scan {
+
+// The 60 cells a sheet's numbers are written in, cut from the warped grid as the network was
+// trained on them: each cell's middle without an eighth of its side all round, 32 x 32, ink 1
+// and paper 0. A blob of 60 x 1 x 32 x 32, A1 to H8 in reading order, the centre left out.
+cv::Mat CellBlob(const cv::Mat& warpedGrid);
+
+// The cell network, an ONNX file run by OpenCV's dnn module.
+class CellModel {
+public:
+    // Nothing when the file is missing or no network of the right shape; `error` then says why.
+    static std::unique_ptr<CellModel> Load(const std::string& path, std::string& error);
+
+    // The log-probabilities of every value of every cell of the sheet (the centre cells
+    // uniform), clamped at the floor.
+    CellReadings Read(const cv::Mat& blob);
+
+    ~CellModel();
+    CellModel(const CellModel&) = delete;
+    CellModel& operator=(const CellModel&) = delete;
+
+private:
+    struct Net;
+    explicit CellModel(std::unique_ptr<Net> net);
+    std::unique_ptr<Net> net_;
+};
+
+// The cell index of a row of the blob.
+int BlobCell(int row);
+
+}  // namespace velmo::scan

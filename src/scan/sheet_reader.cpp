@@ -1,0 +1,89 @@
+#include "scan/sheet_reader.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "scan/picture.h"
+
+namespace velmo::scan {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The shortest game has nine moves; a few misread cells aside, a sheet shows at least that many.
+constexpr int kFewestNumbers = 5;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+Decoding DecodeWithAnswers(const CellReadings& readings, const std::vector<Answer>& answers,
+                           const DecodeOptions& options) {
+    CellReadings answered = readings;
+    for (const Answer& answer : answers) FixCell(answered, answer.square, answer.value);
+    return Decode(answered, options);
+}
+
+SheetReading ReadSheet(const cv::Mat& gray, CellModel& model, const std::vector<Answer>& answers,
+                       const DecodeOptions& options) {
+    SheetReading reading;
+    auto start = Clock::now();
+    reading.grid = FindGrid(gray);
+    if (!reading.grid.found) {
+        reading.error = reading.grid.error;
+        reading.timings.grid = MillisecondsSince(start);
+        return reading;
+    }
+    reading.warped = WarpGrid(gray, reading.grid.corners);
+    reading.timings.grid = MillisecondsSince(start);
+
+    start = Clock::now();
+    reading.readings = model.Read(CellBlob(reading.warped));
+    reading.timings.network = MillisecondsSince(start);
+
+    // A game has at least nine moves; a sheet read with fewer numbers is blank or no sheet.
+    int written = 0;
+    for (int cell = 0; cell < 64; ++cell) {
+        const auto& logp = reading.readings[static_cast<std::size_t>(cell)];
+        if (!IsCentre(Square::OfCell(cell)) &&
+            std::max_element(logp.begin(), logp.end()) != logp.begin())
+            ++written;
+    }
+    if (written < kFewestNumbers) {
+        reading.error = "the sheet is blank: no numbers were read on it";
+        return reading;
+    }
+
+    start = Clock::now();
+    reading.decoding = DecodeWithAnswers(reading.readings, answers, options);
+    reading.timings.decode = MillisecondsSince(start);
+    return reading;
+}
+
+SheetReading ReadSheetFile(const std::string& path, CellModel& model,
+                           const std::vector<Answer>& answers, const DecodeOptions& options) {
+    const auto start = Clock::now();
+    const Picture picture = LoadPicture(path);
+    const double load = MillisecondsSince(start);
+    if (!picture.error.empty()) {
+        SheetReading reading;
+        reading.error = picture.error;
+        reading.timings.load = load;
+        return reading;
+    }
+    SheetReading reading = ReadSheet(picture.gray, model, answers, options);
+    reading.timings.load = load;
+    return reading;
+}
+
+cv::Mat CellCrop(const cv::Mat& warped, Square square) {
+    if (warped.empty() || !square.IsSquare()) return {};
+    return warped(
+               cv::Rect(square.Col() * kWarpCell, square.Row() * kWarpCell, kWarpCell, kWarpCell))
+        .clone();
+}
+
+}  // namespace velmo::scan

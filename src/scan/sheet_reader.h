@@ -1,0 +1,59 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+#include "rules/square.h"
+#include "scan/cell_model.h"
+#include "scan/cell_readings.h"
+#include "scan/decoder.h"
+#include "scan/grid_finder.h"
+
+namespace velmo::scan {
+
+// A director's answer to a question: the number the cell holds (0 for an empty cell).
+struct Answer {
+    Square square;
+    int value = 0;
+};
+
+// Milliseconds each step took.
+struct ReadTimings {
+    double load = 0.0;
+    double grid = 0.0;
+    double network = 0.0;
+    double decode = 0.0;
+    double Total() const { return load + grid + network + decode; }
+};
+
+struct SheetReading {
+    // Why nothing was read, in words; empty when the sheet was read.
+    std::string error;
+    GridFinding grid;
+    // The grid warped upright, 8 x kWarpCell pixels a side: where a question's crop comes from.
+    cv::Mat warped;
+    // What the network read, before any answer.
+    CellReadings readings{};
+    Decoding decoding;
+    ReadTimings timings;
+    bool Read() const { return error.empty(); }
+};
+
+// Reads a sheet from a picture in grey: the grid, its cells through the network, the decoder
+// with the answers given so far.
+SheetReading ReadSheet(const cv::Mat& gray, CellModel& model, const std::vector<Answer>& answers,
+                       const DecodeOptions& options = {});
+
+// The same from a picture file.
+SheetReading ReadSheetFile(const std::string& path, CellModel& model,
+                           const std::vector<Answer>& answers, const DecodeOptions& options = {});
+
+// Decodes the network's readings again with the answers: no picture is read twice.
+Decoding DecodeWithAnswers(const CellReadings& readings, const std::vector<Answer>& answers,
+                           const DecodeOptions& options = {});
+
+// The crop of one cell from the warped grid, as a question shows it.
+cv::Mat CellCrop(const cv::Mat& warped, Square square);
+
+}  // namespace velmo::scan
