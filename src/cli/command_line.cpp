@@ -6,6 +6,7 @@
 #include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/inputs.h"
+#include "cli/read_command.h"
 #include "cli/suggest_command.h"
 
 namespace velmo::cli {
@@ -18,6 +19,7 @@ int Run(int argc, const char* const* argv, CommandContext& context) {
     AddCheckCommand(app, context);
     AddConvertCommand(app, context);
     AddSuggestCommand(app, context);
+    AddReadCommand(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

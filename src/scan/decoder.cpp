@@ -16,6 +16,9 @@ namespace {
 // Games further than this below the best weigh less than e^-30 each: nothing a confidence shows.
 constexpr double kAlternativeMargin = 30.0;
 
+// A reading of a cell that takes less of the probability is not worth naming.
+constexpr double kShownShare = 0.001;
+
 std::uint64_t PlayableCells() {
     std::uint64_t cells = ~std::uint64_t{0};
     for (Square centre : kCentreSquares) cells &= ~(std::uint64_t{1} << centre.Cell());
@@ -186,8 +189,10 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(cell)];
         if (((playable >> cell) & 1U) == 0) continue;
         verdict.value = static_cast<int>(decoding.numbers[static_cast<std::size_t>(cell)]);
-        for (const auto& [value, weight] : shares[static_cast<std::size_t>(cell)])
-            verdict.readings.push_back({value, weight / total});
+        for (const auto& [value, weight] : shares[static_cast<std::size_t>(cell)]) {
+            if (value == verdict.value || weight / total >= kShownShare)
+                verdict.readings.push_back({value, weight / total});
+        }
         std::stable_sort(verdict.readings.begin(), verdict.readings.end(),
                          [&](const ValueShare& a, const ValueShare& b) {
                              if ((a.value == verdict.value) != (b.value == verdict.value))

@@ -30,7 +30,8 @@ struct CellVerdict {
     int value = 0;
     // The share of the chosen value; 1 on the centre cells.
     double confidence = 1.0;
-    // Every value some kept game gives the cell, likeliest first (the chosen one first).
+    // The chosen value, then every other value some kept game gives the cell with at least a
+    // thousandth of the probability, likeliest first.
     std::vector<ValueShare> readings;
 };
 

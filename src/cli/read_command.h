@@ -1,0 +1,52 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_context.h"
+#include "records/game_record.h"
+#include "scan/sheet_reader.h"
+
+namespace CLI {
+class App;
+}
+
+namespace velmo::cli {
+
+struct ReadOptions {
+    bool json = false;
+    // "C4=23": the director's answers, applied to every picture.
+    std::vector<std::string> answers;
+    // Write each game in this format to standard output, the report to standard error.
+    std::optional<std::string> to;
+    // The cell network; beside the program in models/ when not given.
+    std::string model;
+    std::vector<std::string> pictures;
+};
+
+// "C4=23" as an answer; nothing and `error` set when it is no square and number 0 to 60.
+std::optional<scan::Answer> ParseAnswer(const std::string& text, std::string& error);
+
+// The game a decoded sheet gives, its moves in order.
+records::GameRecord GameOfReading(const scan::Decoding& decoding);
+
+// The report of one picture: the numbers as a grid, the game, the least sure cells, the
+// questions with their likeliest readings, and the time.
+void PrintReading(std::ostream& out, const std::string& file, const scan::SheetReading& reading);
+
+// One picture as a JSON object: file, grid_found, error (when nothing was read), cells (64
+// objects of square, value and confidence), moves, summary, sure, ask (least sure first),
+// questions (each square's likeliest readings), slip, repairs and time_ms.
+nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetReading& reading);
+
+// Reads every picture. Returns the exit status: 0 when every sheet was read and is sure, 1 when
+// one has a question or a slip, 2 when a picture or the model cannot be read.
+int RunRead(const ReadOptions& options, CommandContext& context);
+
+// Adds `read` to the command line.
+void AddReadCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace velmo::cli
