@@ -63,9 +63,10 @@ std::optional<pid_t> TemporaryOwner(std::string_view name) {
     return static_cast<pid_t>(std::atoi(std::string(pid).c_str()));
 }
 
-// Removes the named temporary files that saves of ours which were killed left in `folder`: files
-// of this user whose process no longer runs. A process that runs, whoever it belongs to, may
-// still be saving, and a file of another user is not ours to remove.
+}  // namespace
+
+// A process that runs, whoever it belongs to, may still be saving, and a file of another user is
+// not ours to remove.
 void RemoveStaleTemporaries(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return;
@@ -81,6 +82,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
     }
     closedir(dir);
 }
+
+namespace {
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
@@ -215,6 +218,12 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
                              const SafeWriteOptions& options) {
     if (path.empty()) return {false, "no file name was given"};
     if (path.back() == '/') return {false, "the name is that of a folder, not of a file"};
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+        access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+        // Replacing the link would lose it; making the file it names could land anywhere.
+        return {false, "the name is a link to a file that does not exist"};
+    }
     const std::string target = ResolvedTarget(path);
     const std::string folder = FolderOf(target);
 
@@ -226,16 +235,30 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
         return Failure("the name is that of a folder", EISDIR);
     }
     const bool regular = exists && S_ISREG(existing.st_mode);
+    if (exists && !regular) {
+        // A device, a FIFO or a socket is never replaced by a file.
+        return {false, S_ISFIFO(existing.st_mode) ? "the name is that of a FIFO, not of a file"
+                       : S_ISSOCK(existing.st_mode)
+                           ? "the name is that of a socket, not of a file"
+                           : "the name is that of a device, not of a file"};
+    }
     if (regular && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES || errno == EPERM) return {false, "the file is write-protected"};
         return Failure("cannot write the file", errno);
     }
 
-    RemoveStaleTemporaries(folder);
+    if (options.removeStaleTemporaries) RemoveStaleTemporaries(folder);
     Temporary temporary;
     if (!CreateTemporary(folder, options.unnamedTemporary, temporary)) {
         const int error = errno;
-        if (regular && (error == EACCES || error == EPERM)) return WriteInPlace(target, bytes);
+        if (regular && (error == EACCES || error == EPERM)) {
+            if (!options.inPlace) {
+                return {false, "the folder \"" + folder +
+                                   "\" refuses new files, and the file is only ever replaced "
+                                   "whole"};
+            }
+            return WriteInPlace(target, bytes);
+        }
         return Failure("cannot create a file in the folder \"" + folder + "\"", error);
     }
 
@@ -247,7 +270,8 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
         const bool sameOwner = fstat(temporary.fd, &created) == 0 &&
                                created.st_uid == existing.st_uid &&
                                created.st_gid == existing.st_gid;
-        if (!sameOwner && fchown(temporary.fd, existing.st_uid, existing.st_gid) != 0) {
+        if (!sameOwner && fchown(temporary.fd, existing.st_uid, existing.st_gid) != 0 &&
+            options.inPlace) {
             temporary.Discard();
             return WriteInPlace(target, bytes);
         }

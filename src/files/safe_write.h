@@ -17,6 +17,12 @@ struct SafeWriteOptions {
     // Write into an unnamed file (O_TMPFILE) where the file system has them; off, a named
     // temporary file is used, as on file systems without them.
     bool unnamedTemporary = true;
+    // Look for the temporary files that killed saves left in the folder (one pass over it). A
+    // program writing many files into one folder does that once itself and turns it off here.
+    bool removeStaleTemporaries = true;
+    // Where only the folder keeps the file from being replaced, write it in place. Off, such a
+    // file is refused: a kill during a write in place leaves a mix of old and new bytes.
+    bool inPlace = true;
     // Runs once the whole content is on disk, just before it is put in place.
     std::function<void()> beforePuttingInPlace;
 };
@@ -34,8 +40,13 @@ struct SafeWriteOptions {
 // - a file that only the folder keeps the user from replacing (the folder refuses new files,
 //   or the file belongs to another user, whose it must stay) is written in place; its new
 //   length is claimed first, so a full disk or a size limit still leaves the old content;
-// - saving over a symbolic link writes the file it points to.
+// - saving over a symbolic link writes the file it points to; a link to nothing, a device, a
+//   FIFO and a socket are refused.
 WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
                              const SafeWriteOptions& options = {});
+
+// Removes the named temporary files that killed saves left in `folder`: files of this user whose
+// process no longer runs.
+void RemoveStaleTemporaries(const std::string& folder);
 
 }  // namespace velmo

@@ -346,6 +346,55 @@ TEST(WriteFileSafely, OnlyTheTemporariesOfSavesThatNoLongerRunAreRemoved) {
     EXPECT_EQ(folder.Names(), expected);
 }
 
+TEST(WriteFileSafely, ADeviceAFifoAndALinkToNothingAreNeverReplaced) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/null", (folder / "null").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "gone.txt").c_str(), (folder / "dangling").c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {folder / "fifo", "the name is that of a FIFO, not of a file"},
+        {folder / "null", "the name is that of a device, not of a file"},
+        {"/dev/null", "the name is that of a device, not of a file"},
+        {folder / "dangling", "the name is a link to a file that does not exist"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        const WriteOutcome outcome = WriteFileSafely(path, "F5\r\n");
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.reason, reason);
+    }
+    EXPECT_EQ(folder.Names(), (Names{"dangling", "fifo", "null"}));
+    struct stat null {};
+    ASSERT_EQ(stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+}
+
+TEST(WriteFileSafely, AWriterOfManyFilesScansTheFolderOnceAndMayRefuseToWriteInPlace) {
+    TempFolder folder;
+    const std::string stale = ".velmo-save-" + std::to_string(EndedProcess()) + "-1.tmp";
+    WriteBytes(folder / stale, "left by a killed save");
+    SafeWriteOptions noScan;
+    noScan.removeStaleTemporaries = false;
+    ASSERT_TRUE(WriteFileSafely(folder / "a.txt", "F5\r\n", noScan).ok);
+    EXPECT_EQ(folder.Names(), (Names{stale, "a.txt"}));
+    RemoveStaleTemporaries(folder.path());
+    EXPECT_EQ(folder.Names(), Names{"a.txt"});
+
+    if (!RunningAsSuperuser()) return;
+    PermissionFolders folders;
+    const std::string path = folders.theirs + "/game.txt";
+    WriteBytes(path, "F5D6C3\r\n");
+    Own(path, 0, 0, 0666);
+    const std::string reason = AsOrdinaryUser([&] {
+        SafeWriteOptions whole;
+        whole.inPlace = false;
+        return WriteFileSafely(path, "F5\r\n", whole).reason;
+    });
+    EXPECT_EQ(reason, "the folder \"" + folders.theirs +
+                          "\" refuses new files, and the file is only ever replaced whole");
+    EXPECT_EQ(StateOf(path), (FileState{"F5D6C3\r\n", 0, 0, 0666}));
+}
+
 TEST(WriteFileSafely, ANameTooLongForTheFileSystemSaysTheFileCannotBeCreated) {
     TempFolder folder;
     const WriteOutcome outcome = WriteFileSafely(folder / std::string(300, 'a'), "F5\r\n");
