@@ -20,8 +20,13 @@ void Warn(CommandContext& context, const std::string& path, const std::string& w
     context.err << "velmo-cli: warning: " << path << ": " << what << '\n';
 }
 
-bool WriteOne(CommandContext& context, const std::string& path, std::string_view bytes) {
-    const WriteOutcome outcome = WriteFileSafely(path, bytes);
+// The command line never writes a file in place: a kill then could leave a mix of old and new.
+bool WriteOne(CommandContext& context, const std::string& path, std::string_view bytes,
+              bool scanFolder = true) {
+    SafeWriteOptions safe;
+    safe.inPlace = false;
+    safe.removeStaleTemporaries = scanFolder;
+    const WriteOutcome outcome = WriteFileSafely(path, bytes, safe);
     if (!outcome.ok) context.err << "velmo-cli: " << path << ": " << outcome.reason << '\n';
     return outcome.ok;
 }
@@ -36,18 +41,12 @@ bool WriteList(const ConvertOptions& options, const std::string& text, CommandCo
     return WriteOne(context, options.output, text);
 }
 
-bool WriteWthorFile(const ConvertOptions& options, const std::vector<records::GameRecord>& games,
-                    CommandContext& context) {
-    const records::WriteReport report = records::WriteWthor(games, options.output);
-    if (!report.ok) {
-        context.err << "velmo-cli: " << options.output << ": " << report.reason << '\n';
-        return false;
-    }
+void PrintReport(const records::WriteReport& report, CommandContext& context) {
     // The records writer words one warning for each name list it had to change, naming the list.
     for (const std::string& warning : report.warnings) {
         context.err << "velmo-cli: warning: " << warning << '\n';
     }
-    return true;
+    for (const std::string& note : report.notes) context.err << "note: " << note << '\n';
 }
 
 // One file a game, named as the window proposes; a name met again in the same run gets " (2)",
@@ -67,6 +66,8 @@ bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameR
                     << ": cannot make the folder: " << error.message() << '\n';
         return false;
     }
+    // One pass over the folder for what killed saves left, not one for each file.
+    RemoveStaleTemporaries(options.output);
     std::set<std::string> used;
     for (const records::GameRecord& game : games) {
         const std::string base = records::RecordFileName(game);
@@ -75,10 +76,10 @@ bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameR
         used.insert(name);
         const std::string path = (std::filesystem::path(options.output) / name).string();
         if (options.to == records::Format::Text) {
-            if (!WriteOne(context, path, records::TextBytes(game))) return false;
+            if (!WriteOne(context, path, records::TextBytes(game), false)) return false;
         } else {
             const CodePageText bytes = records::IsaacBytes(game);
-            if (!WriteOne(context, path, bytes.bytes)) return false;
+            if (!WriteOne(context, path, bytes.bytes, false)) return false;
             if (bytes.replaced) {
                 Warn(context, path, "characters outside Windows-1252 were written as \"?\"");
             }
@@ -94,8 +95,27 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         options.to == records::Format::Text || options.to == records::Format::Isaac;
     if ((toFolder || options.to == records::Format::Wthor) && options.output.empty()) {
         context.err << "velmo-cli: convert --to " << records::FormatName(options.to) << " needs -o "
-                    << (toFolder ? "FOLDER" : "FILE.wtb") << '\n';
+                    << (toFolder ? "FOLDER" : "FILE.wtb or -o FOLDER") << '\n';
         return kUnreadable;
+    }
+    if (options.year != 0 && options.to != records::Format::Wthor) {
+        context.err << "velmo-cli: --year is for --to wthor\n";
+        return kUnreadable;
+    }
+
+    // WTHOR is written as the games come, into a change of the folder that holds its lock from
+    // the reading of the name lists to the end.
+    std::unique_ptr<records::WthorWrite> wthor;
+    if (options.to == records::Format::Wthor) {
+        std::string reason;
+        records::WthorWriteOptions wthorOptions;
+        wthorOptions.output = options.output;
+        wthorOptions.year = options.year;
+        wthor = records::WthorWrite::Begin(wthorOptions, reason);
+        if (!wthor) {
+            context.err << "velmo-cli: " << options.output << ": " << reason << '\n';
+            return kUnreadable;
+        }
     }
 
     const bool toList =
@@ -105,6 +125,7 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
     std::vector<records::GameRecord> games;
     bool unreadable = false;
     bool skipped = false;
+    std::string refused;
     {
         Progress progress(context.err, context.progress);
         for (const std::string& file : options.files) {
@@ -114,17 +135,30 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
                                                    records::WriteMoveListGame(game, list);
                                                } else if (toList) {
                                                    records::WriteGgfGame(game, list);
+                                               } else if (wthor) {
+                                                   if (!wthor->Add(game, refused)) return false;
                                                } else {
                                                    games.push_back(std::move(game));
                                                }
                                                return true;
                                            },
                                            [&](records::ReadProblem&& problem) {
-                                               skipped = true;
+                                               // A note loses no game: it is told as one and leaves
+                                               // the status alone.
+                                               if (!problem.refused) {
+                                                   context.err << "note: ";
+                                               } else {
+                                                   skipped = true;
+                                               }
                                                PrintReadProblem(context.err, file, problem);
                                            }};
             if (!ReadInput(file, sinks, context.err)) unreadable = true;
+            if (!refused.empty()) break;
         }
+    }
+    if (!refused.empty()) {
+        context.err << "velmo-cli: " << options.output << ": " << refused << "; nothing written\n";
+        return kUnreadable;
     }
     if (unreadable) {
         context.err << "velmo-cli: nothing written\n";
@@ -137,9 +171,16 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         case records::Format::Ggf:
             written = WriteList(options, std::move(list).str(), context);
             break;
-        case records::Format::Wthor:
-            written = WriteWthorFile(options, games, context);
+        case records::Format::Wthor: {
+            const records::WriteReport report = wthor->Commit();
+            if (!report.ok) {
+                context.err << "velmo-cli: " << options.output << ": " << report.reason
+                            << "; nothing written\n";
+            }
+            PrintReport(report, context);
+            written = report.ok;
             break;
+        }
         case records::Format::Text:
         case records::Format::Isaac:
             written = WriteSheets(options, games, context);
@@ -158,7 +199,12 @@ void AddConvertCommand(CLI::App& app, CommandContext& context) {
         ->check(CLI::IsMember({"moves", "ggf", "wthor", "text", "isaac"}));
     convert->add_option("-o,--output", options->output,
                         "The file to write (moves, ggf: standard output without it; wthor: the "
-                        ".wtb), or the folder (text, isaac)");
+                        ".wtb, or a folder for one WTH_YYYY.wtb a year), or the folder (text, "
+                        "isaac)");
+    convert
+        ->add_option("--year", options->year,
+                     "wthor: write the games of this year alone (and those without a date)")
+        ->check(CLI::Range(1, 65535));
     convert->add_option("FILE", options->files, "Files of games in any format; - is standard input")
         ->required();
     convert->callback([options, to, &context] {

@@ -18,6 +18,8 @@ struct ConvertOptions {
     // isaac) to write.
     std::string output;
     std::vector<std::string> files;
+    // wthor: the games of this year alone; 0 for all.
+    int year = 0;
 };
 
 // Reads every game of every file and writes them all in one format. Nothing is written when an

@@ -186,5 +186,41 @@ TEST_F(CliTest, ConvertLeavesOutLinesThatCannotBeReadAndSaysSo) {
     EXPECT_EQ(ReadBack(out), (std::vector<Game>{{"F5D6", "", "E", "A", "B"}}));
 }
 
+TEST_F(CliTest, ConvertTellsNotesAsNotesAndTheyLoseNoGame) {
+    // A games file without its name lists beside it: the names are left empty, no game is lost.
+    const std::string alone = Write("WTH_2025.wtb", Read(kWthor2025));
+    const Outcome run = Convert(records::Format::MoveList, "", {alone});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2U) << run.err;
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("note: ", 0), 0U) << line;
+    EXPECT_EQ(Lines(run.out).size(), 2011U);
+}
+
+TEST_F(CliTest, ConvertToWthorRefusesANameListAndMixedYearsAndWritesAFolderAYearAFile) {
+    const std::string list = Write("WTHOR.JOU", Read(VELMO_TEST_DATA_DIR "/wthor/WTHOR.JOU"));
+    const Outcome named = Convert(records::Format::Wthor, list, {kGames2024});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err, "velmo-cli: " + list +
+                             ": a WTHOR name list, not a games file; the games go to a .wtb beside "
+                             "it\n");
+    EXPECT_EQ(Read(list), Read(VELMO_TEST_DATA_DIR "/wthor/WTHOR.JOU"));
+
+    const std::string ggf = Write("years.ggf",
+                                  "(;GM[Othello]DT[1999.01.02]PB[a]PW[b]TY[8]B[f5];)\n"
+                                  "(;GM[Othello]DT[2003]PB[c]PW[d]TY[8]B[f5];)\n");
+    const Outcome mixed = Convert(records::Format::Wthor, Path("one.wtb"), {ggf});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("the games are of 2 years (1999 and 2003)"), std::string::npos)
+        << mixed.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("one.wtb")));
+
+    const Outcome yearly = Convert(records::Format::Wthor, Path("db") + "/", {ggf});
+    EXPECT_EQ(yearly.status, 0) << yearly.err;
+    EXPECT_TRUE(std::filesystem::exists(Path("db/WTH_1999.wtb")));
+    EXPECT_TRUE(std::filesystem::exists(Path("db/WTH_2003.wtb")));
+    EXPECT_EQ(ReadBack(Path("db/WTH_2003.wtb")).size(), 1U);
+}
+
 }  // namespace
 }  // namespace velmo::cli

@@ -124,5 +124,36 @@ TEST(Progress, DrawnOnATerminalAndClearedAtTheEnd) {
     EXPECT_EQ(hidden.str(), "");
 }
 
+// Standard output that cannot take what is written, or standard streams that are closed, are
+// each a message and status 2, never a cut output passed as whole nor an abort.
+TEST_F(Program, EveryOutputIsCheckedAndAClosedStreamIsAMessage) {
+    struct Case {
+        std::string redirections;
+        const char* arguments;
+        const char* message;
+    };
+    const std::string err = Path("stderr");
+    const std::vector<Case> cases = {
+        {">/dev/full", "convert --to ggf",
+         "velmo-cli: cannot write standard output: No space left on device\n"},
+        {">/dev/full", "check --json",
+         "velmo-cli: cannot write standard output: No space left on device\n"},
+        {">&-", "convert --to moves",
+         "velmo-cli: cannot write standard output: Bad file descriptor\n"},
+        {"<&- >/dev/null", "check -", "velmo-cli: cannot read standard input: it is closed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirections + " " + c.arguments);
+        const std::string input =
+            std::string(c.arguments).ends_with("-") ? "" : " '" + kGames2024 + "'";
+        const std::string command = "'" VELMO_CLI_PROGRAM "' " + std::string(c.arguments) + input +
+                                    " " + c.redirections + " 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        EXPECT_NE(Read(err).find(c.message), std::string::npos) << Read(err);
+    }
+}
+
 }  // namespace
 }  // namespace velmo::cli
