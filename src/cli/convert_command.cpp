@@ -118,8 +118,8 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         }
     }
 
-    const bool toList =
-        options.to == records::Format::MoveList || options.to == records::Format::Ggf;
+    const bool toList = options.to == records::Format::MoveList ||
+                        options.to == records::Format::Ggf || options.to == records::Format::Pgn;
     std::ostringstream list;
     if (options.to == records::Format::MoveList) records::WriteMoveListHeader(list);
     std::vector<records::GameRecord> games;
@@ -133,6 +133,8 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
                                                progress.Game(file);
                                                if (options.to == records::Format::MoveList) {
                                                    records::WriteMoveListGame(game, list);
+                                               } else if (options.to == records::Format::Pgn) {
+                                                   records::WritePgnGame(game, list);
                                                } else if (toList) {
                                                    records::WriteGgfGame(game, list);
                                                } else if (wthor) {
@@ -169,6 +171,8 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
     switch (options.to) {
         case records::Format::MoveList:
         case records::Format::Ggf:
+        case records::Format::Pgn:
+        case records::Format::Csv:
             written = WriteList(options, std::move(list).str(), context);
             break;
         case records::Format::Wthor: {
@@ -194,9 +198,9 @@ void AddConvertCommand(CLI::App& app, CommandContext& context) {
     auto options = std::make_shared<ConvertOptions>();
     CLI::App* convert = app.add_subcommand("convert", "Write the games of the files in one format");
     auto to = std::make_shared<std::string>();
-    convert->add_option("--to", *to, "moves, ggf, wthor, text or isaac")
+    convert->add_option("--to", *to, "moves, ggf, pgn, wthor, text or isaac")
         ->required()
-        ->check(CLI::IsMember({"moves", "ggf", "wthor", "text", "isaac"}));
+        ->check(CLI::IsMember({"moves", "ggf", "pgn", "wthor", "text", "isaac"}));
     convert->add_option("-o,--output", options->output,
                         "The file to write (moves, ggf: standard output without it; wthor: the "
                         ".wtb, or a folder for one WTH_YYYY.wtb a year), or the folder (text, "

@@ -66,7 +66,26 @@ void AddResult(GameCheck& check) {
     f.kind = repair::Finding::Kind::Result;
     f.discs = check.replay.discs;
     f.paper = *check.result;
-    check.problems.push_back(ProblemOf(ProblemKind::Result, 0, Square{}, f));
+    Problem problem = ProblemOf(ProblemKind::Result, 0, Square{}, f);
+    // A game stopped before its end (resigned, lost on time) counts its discs where it stopped.
+    if (!check.replay.gameOver && check.replay.movesPlayed < kMaxMove) {
+        problem.message += ": the game ends after move " +
+                           std::to_string(check.replay.movesPlayed) + " without being over";
+    }
+    check.problems.push_back(std::move(problem));
+}
+
+// A winner recorded without the discs (a CSV export's winner column), held against the replay
+// of a game replayed to its end.
+void AddWinner(GameCheck& check, std::optional<int> winner) {
+    if (!winner || check.result || !check.problems.empty() || !check.replay.gameOver) return;
+    const int difference = check.replay.discs.black - check.replay.discs.white;
+    const int played = difference > 0 ? 1 : difference < 0 ? -1 : 0;
+    if (played == *winner) return;
+    static const char* const kWho[] = {"White won", "a draw", "Black won"};
+    check.problems.push_back({ProblemKind::Result, 0, Square{},
+                              std::string("winner ") + kWho[*winner + 1] + " recorded, " +
+                                  ResultText(ScoreWithEmpties(check.replay.discs)) + " played"});
 }
 
 }  // namespace
@@ -170,7 +189,9 @@ GameCheck CheckOf(const repair::SheetDiagnosis& diagnosis, std::optional<DiscCou
 
 GameCheck CheckGame(const records::GameRecord& game) {
     if (game.cells) return CheckSheet(records::RecordSheetNumbers(game), game.result);
-    return CheckMoves(game.moves, game.result);
+    GameCheck check = CheckMoves(game.moves, game.result);
+    AddWinner(check, game.winner);
+    return check;
 }
 
 }  // namespace velmo::cli

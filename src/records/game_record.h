@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/board.h"
@@ -58,6 +59,11 @@ struct GameRecord {
     std::optional<DiscCount> result;
     // UTF-8.
     std::string event, black, white, date;
+    // Who won as the input says it without the discs (a CSV export's winner column): 1 Black,
+    // 0 a draw, -1 White; none elsewhere.
+    std::optional<int> winner;
+    // The year the game was played, from its date or the file's; 0 when the input gives none.
+    int year = 0;
     // A sheet's cell texts (Isaac and Text files), by cell index, as they stand.
     OptionalBox<std::array<std::string, 64>> cells;
     // WTHOR's theoretical score for Black and the number of empty squares from which it was
@@ -90,7 +96,16 @@ struct ReadProblem {
     bool refused = true;
 };
 
-enum class Format { Wthor, Ggf, MoveList, Text, Isaac };
+enum class Format { Wthor, Ggf, MoveList, Text, Isaac, Pgn, Csv };
+
+// The year a date names, in the forms game files write dates: a year alone ("1999"), a date with
+// the year first or last ("1999-06-05", "2003.07.14_12:35:01.CET", "05/06/1999"), or seconds
+// since 1970 as the game servers write them ("940606712"). Nothing when it names no year from
+// 1800 to 2200.
+std::optional<int> YearOfDate(std::string_view date);
+
+// The date a count of seconds since 1970 names, "1999-10-22"; nothing when `date` is not one.
+std::optional<std::string> DateOfSeconds(std::string_view date);
 
 // "wthor", "ggf", "moves", "text", "isaac": the names the command line uses.
 const char* FormatName(Format format);

@@ -44,7 +44,8 @@ public:
     int Peek() { return in_.sgetc(); }
     int Get() {
         const int c = in_.sbumpc();
-        if (c == '\n') {
+        // A CR alone ends a line too, as old Mac files end them.
+        if (c == '\n' || (c == '\r' && in_.sgetc() != '\n')) {
             ++line_;
             column_ = 1;
         } else if (c != Traits::eof()) {
@@ -193,12 +194,19 @@ private:
             const int valueColumn = in_.Column();
             in_.Get();
             std::string value;
-            if (!ReadValue(value)) {
+            const ValueEnd end = ReadValue(value);
+            if (end == ValueEnd::NextGame) {
+                // A game cut inside a value: the "(;" that follows is the next game, not text.
+                Fail(game, game.record.line, game.record.column,
+                     "the game starting here ends inside the value of " + name +
+                         ", before the next game");
+                break;
+            }
+            if (end != ValueEnd::Closed) {
                 Fail(game, valueLine, valueColumn,
-                     value.size() >= kMaxValueBytes
-                         ? "the value of " + name + " is too long"
-                         : "the value of " + name + " never closes with ]");
-                if (value.size() >= kMaxValueBytes) SkipToEnd();
+                     end == ValueEnd::TooLong ? "the value of " + name + " is too long"
+                                              : "the value of " + name + " never closes with ]");
+                if (end == ValueEnd::TooLong) SkipToEnd();
                 break;
             }
             Field(game, name, value, line, column);
@@ -206,18 +214,27 @@ private:
         Finish(game);
     }
 
-    // Reads up to the closing ']', taking "\x" as x. False at the end of the input or when the
-    // value is too long (then `value` holds kMaxValueBytes bytes).
-    bool ReadValue(std::string& value) {
+    enum class ValueEnd { Closed, InputEnded, TooLong, NextGame };
+
+    // Reads up to the closing ']', taking "\\x" as x. A "(;" that is not escaped starts the next
+    // game: no value of a game holds one, and a game cut short must not swallow the next.
+    ValueEnd ReadValue(std::string& value) {
         while (true) {
             int c = in_.Get();
-            if (c == Traits::eof()) return false;
-            if (c == ']') return true;
+            if (c == Traits::eof()) return ValueEnd::InputEnded;
+            if (c == ']') return ValueEnd::Closed;
+            if (c == '(' && in_.Peek() == ';') {
+                startLine_ = in_.Line();
+                startColumn_ = in_.Column() - 1;
+                in_.Get();
+                pendingStart_ = true;
+                return ValueEnd::NextGame;
+            }
             if (c == '\\') {
                 c = in_.Get();
-                if (c == Traits::eof()) return false;
+                if (c == Traits::eof()) return ValueEnd::InputEnded;
             }
-            if (value.size() >= kMaxValueBytes) return false;
+            if (value.size() >= kMaxValueBytes) return ValueEnd::TooLong;
             value += static_cast<char>(c);
         }
     }
@@ -253,11 +270,18 @@ private:
         } else if (name == "PC") {
             record.event = detail::CleanField(value);
         } else if (name == "DT") {
-            record.date = detail::CleanField(value);
+            // A count of seconds is shown as the date it names.
+            const std::optional<std::string> day = DateOfSeconds(value);
+            record.date = day ? *day : detail::CleanField(value);
+            record.year = YearOfDate(value).value_or(0);
         } else if (name == "RE") {
             record.result = ParseResult(value);
         } else if (name == "GM") {
-            if (LowerCase(TrimBlanks(value)) != "othello") {
+            const std::string_view kind = TrimBlanks(value);
+            if (!kind.empty() && kind.front() >= '0' && kind.front() <= '9') {
+                Fail(game, line, column,
+                     "not supported: an SGF game (GM[" + std::string(kind) + "]); SGF is not read");
+            } else if (LowerCase(kind) != "othello") {
                 Fail(game, line, column, "not supported: the game is not Othello");
             }
         } else if (name == "TY") {
@@ -368,8 +392,11 @@ private:
 void AppendValue(std::string& out, const char* name, std::string_view value) {
     out += name;
     out += '[';
-    for (char c : value) {
-        if (c == ']' || c == '\\') out += '\\';
+    for (std::size_t k = 0; k < value.size(); ++k) {
+        const char c = value[k];
+        // "(;" would start a game inside the value.
+        if (c == ']' || c == '\\' || (c == '(' && k + 1 < value.size() && value[k + 1] == ';'))
+            out += '\\';
         out += c;
     }
     out += ']';

@@ -7,8 +7,10 @@
 #include <iostream>
 #include <memory>
 #include <streambuf>
+#include <vector>
 
 #include "files/isaac_layout.h"
+#include "notation/notation.h"
 #include "records/read_support.h"
 #include "records/reader.h"
 #include "records/wthor_bytes.h"
@@ -25,28 +27,33 @@ bool IsSquareText(std::string_view text) {
     return true;
 }
 
-// The n-th line of `head` (from 0), when the head holds all of it.
+// The n-th line of `head` (from 0), when the head holds all of it; lines end as the line reader
+// ends them.
 std::optional<std::string_view> LineOf(std::string_view head, int n) {
     for (int k = 0; k < n; ++k) {
-        const std::size_t end = head.find('\n');
+        const std::size_t end = head.find_first_of("\r\n");
         if (end == std::string_view::npos) return std::nullopt;
-        head.remove_prefix(end + 1);
+        head.remove_prefix(end + (head.substr(end, 2) == "\r\n" ? 2 : 1));
     }
-    return head.substr(0, head.find('\n'));
+    return head.substr(0, head.find_first_of("\r\n"));
 }
 
 bool LooksLikeWthor(std::string_view head) {
     using namespace detail;
     if (head.size() < kWthorHeaderSize) return false;
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(head[at]); };
-    // A games file has a date, no name records, a board byte of 0 or 8 and a game type of 0: no
-    // text holds NUL bytes where these are, and the name lists hold their count where a games file
-    // has 0.
+    // A games file has a date, no name records, a board byte of 0, 8 or 10 and a game type of 0
+    // or 1: no text holds NUL bytes where these are, and the name lists hold their count where a
+    // games file has 0.
+    // The year of the games must be one the federation's files can hold: a file of zeros is no
+    // WTHOR file. Other board sizes (10) and solitaire positions are known, to be named.
+    const unsigned year = byte(kHeaderGamesYear) | byte(kHeaderGamesYear + 1) << 8;
+    const unsigned board = byte(kHeaderBoardSize);
     return byte(kHeaderCentury) <= 99 && byte(kHeaderYear) <= 99 && byte(kHeaderMonth) <= 12 &&
            byte(kHeaderDay) <= 31 && byte(kHeaderNameCount) == 0 &&
-           byte(kHeaderNameCount + 1) == 0 &&
-           (byte(kHeaderBoardSize) == 0 || byte(kHeaderBoardSize) == 8) &&
-           byte(kHeaderGameType) == 0;
+           byte(kHeaderNameCount + 1) == 0 && year >= kFirstGamesYear && year <= kLastGamesYear &&
+           (board == 0 || board == 8 || board == 10) &&
+           (byte(kHeaderGameType) == kGameTypeGames || byte(kHeaderGameType) == kGameTypeSolitaire);
 }
 
 // Serves the bytes already taken from an input for DetectFormat, then the rest of the input.
@@ -76,23 +83,157 @@ std::string Reason() { return std::strerror(errno); }
 
 }  // namespace
 
-std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uint64_t> size) {
+namespace {
+
+// The first lines of `text`, complete ones only unless the text is whole.
+std::vector<std::string_view> HeadLines(std::string_view text, bool whole) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            if (whole) lines.push_back(text);
+            break;
+        }
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
+    return lines;
+}
+
+bool IsTagLine(std::string_view line) {
+    line = TrimBlanks(line);
+    if (line.size() < 4 || line.front() != '[') return false;
+    std::size_t k = 1;
+    while (k < line.size() && ((line[k] >= 'A' && line[k] <= 'Z') ||
+                               (line[k] >= 'a' && line[k] <= 'z') || line[k] == '_'))
+        ++k;
+    if (k == 1) return false;
+    while (k < line.size() && line[k] == ' ') ++k;
+    return k < line.size() && line[k] == '"';
+}
+
+// The header of the move list's own layout: moves, then its other columns in their order.
+bool IsMoveListHeader(std::string_view line) {
+    static constexpr std::string_view kColumns[] = {"moves", "result", "event", "black", "white"};
+    std::size_t k = 0;
+    for (std::size_t start = 0;; ++k) {
+        const std::size_t tab = line.find('\t', start);
+        const std::string field = LowerCase(TrimBlanks(
+            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start)));
+        if (k >= std::size(kColumns) || field != kColumns[k]) return k > 0 && field.empty();
+        if (tab == std::string_view::npos) return true;
+        start = tab + 1;
+    }
+}
+
+// Where "(;" starts a game: followed, after blanks, by a field name and its "[". Gives its
+// offset.
+std::optional<std::size_t> GameStart(std::string_view text) {
+    for (std::size_t at = text.find("(;"); at != std::string_view::npos;
+         at = text.find("(;", at + 1)) {
+        std::size_t k = at + 2;
+        while (k < text.size() && IsBlank(text[k])) ++k;
+        const std::size_t name = k;
+        while (k < text.size() && text[k] >= 'A' && text[k] <= 'Z') ++k;
+        if (k > name && k < text.size() && text[k] == '[') return at;
+    }
+    return std::nullopt;
+}
+
+// An SGF game: its first fields carry SGF's file format (FF) or a game number (GM[2]), where a
+// GGF game names Othello.
+bool IsSgf(std::string_view game) {
+    const std::size_t end = game.find(";)");
+    game = game.substr(0, end);
+    if (game.find("FF[") != std::string_view::npos) return true;
+    const std::size_t gm = game.find("GM[");
+    return gm != std::string_view::npos && gm + 3 < game.size() && game[gm + 3] >= '0' &&
+           game[gm + 3] <= '9';
+}
+
+// A line that a move list reads as a game: a move string first, at least one move.
+bool IsGameLine(std::string_view line) {
+    detail::MarkedMoves marked;
+    const std::string_view moves = line.substr(0, line.find('\t'));
+    return !detail::ParseMoveString(moves, marked, 1, 1) && !marked.moves.empty();
+}
+
+// Two bytes of UTF-16 for each ASCII character: NULs at every other byte.
+bool LooksLikeUtf16(std::string_view head) {
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
+    if (head.size() < 4) return false;
+    const bool little = head[0] != '\0' && head[1] == '\0' && head[2] != '\0' && head[3] == '\0';
+    const bool big = head[0] == '\0' && head[1] != '\0' && head[2] == '\0' && head[3] != '\0';
+    return little || big;
+}
+
+std::string NulPlace(std::string_view head, std::size_t at) {
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t k = 0; k < at; ++k) {
+        if (head[k] == '\n' || (head[k] == '\r' && (k + 1 >= head.size() || head[k + 1] != '\n'))) {
+            ++line;
+            lineStart = k + 1;
+        }
+    }
+    return "it holds a NUL byte at byte " + std::to_string(at) + " (line " + std::to_string(line) +
+           ", column " + std::to_string(at - lineStart + 1) + "), which no text of games holds";
+}
+
+}  // namespace
+
+std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uint64_t> size,
+                                   std::string* why) {
+    const auto refuse = [&](std::string reason) -> std::optional<Format> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     if (LooksLikeWthor(head)) return Format::Wthor;
-    if (head.find('\0') != std::string_view::npos) return std::nullopt;
+    if (LooksLikeUtf16(head)) return refuse("it is UTF-16 text; save it as UTF-8 to read it");
+    if (const std::size_t nul = head.find('\0'); nul != std::string_view::npos)
+        return refuse(NulPlace(head, nul));
     std::string_view text = head;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && text.substr(first, 2) == "(;") return Format::Ggf;
+    const bool whole = size ? *size == head.size() : head.size() < kDetectBytes;
+    const std::vector<std::string_view> lines = HeadLines(text, whole);
+    std::size_t firstLine = 0;
+    while (firstLine < lines.size() && TrimBlanks(lines[firstLine]).empty()) ++firstLine;
+    if (firstLine < lines.size()) {
+        const std::string_view first = lines[firstLine];
+        if (IsTagLine(first)) return Format::Pgn;
+        if (firstLine == 0 && IsMoveListHeader(first)) return Format::MoveList;
+        if (detail::IsCsvHeader(first)) return Format::Csv;
+    }
+    if (const auto start = GameStart(text)) {
+        if (IsSgf(text.substr(*start)))
+            return refuse("it is SGF, which is not read; GGF games, (;GM[Othello]…;), are");
+        return Format::Ggf;
+    }
     if (const auto border = LineOf(head, isaac::kHeadingLines);
         border && !border->empty() && (*border)[0] == isaac::kTopLeft) {
         return Format::Isaac;
     }
     // A Text file is the one move string the window writes, in capitals, and its CR LF; a move
     // list of one game line could look the same, and then both readers give the same game.
-    const bool whole = size ? *size == head.size() : head.size() < kDetectBytes;
     if (whole && head.size() >= 2 && head.substr(head.size() - 2) == "\r\n" &&
         IsSquareText(head.substr(0, head.size() - 2))) {
         return Format::Text;
+    }
+    // A move list is a file of games: text whose lines are mostly something else is none.
+    std::size_t games = 0;
+    std::size_t others = 0;
+    std::size_t firstOther = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (TrimBlanks(lines[k]).empty()) continue;
+        if (IsGameLine(lines[k])) {
+            ++games;
+        } else if (others++ == 0) {
+            firstOther = k;
+        }
+    }
+    if (others > games) {
+        return refuse("most of its lines are no games, such as line " +
+                      std::to_string(firstOther + 1) + ", " + detail::Quoted(lines[firstOther]));
     }
     return Format::MoveList;
 }
@@ -109,6 +250,10 @@ void ReadFormat(Format format, std::istream& in, const WthorNames& names, const 
             return ReadText(in, sinks);
         case Format::Isaac:
             return ReadIsaac(in, sinks);
+        case Format::Pgn:
+            return ReadPgn(in, sinks);
+        case Format::Csv:
+            return ReadCsv(in, sinks);
     }
 }
 
@@ -176,12 +321,20 @@ ReadOutcome ReadGames(const std::string& path, const GameSinks& sinks) {
     const std::streamsize got =
         in.rdbuf()->sgetn(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    outcome.format = DetectFormat(head, size);
+    std::string why;
+    outcome.format = DetectFormat(head, size, &why);
     if (!outcome.format) {
-        outcome.error =
-            shown +
-            " is not a game file of any format read here (WTHOR, GGF, move list, Text, Isaac)";
+        outcome.error = shown +
+                        " is not a game file of any format read here (WTHOR, GGF, PGN, CSV, "
+                        "move list, Text, Isaac)" +
+                        (why.empty() ? "" : ": " + why);
         return outcome;
+    }
+    if (*outcome.format == Format::Wthor && head.size() >= detail::kWthorHeaderSize) {
+        if (auto unsupported = detail::UnsupportedWthorHeader(head)) {
+            outcome.error = shown + ": " + *unsupported;
+            return outcome;
+        }
     }
     WthorNames names;
     // Standard input has no folder to find the name lists in.

@@ -24,22 +24,42 @@ bool LineReader::Next(std::string& line, bool& tooLong) {
     line.clear();
     tooLong = false;
     if (next_ == buffer_.size() && !Fill()) return false;
+    if (skipLf_) {
+        // The CR that ended the last line closed a chunk: an LF after it belongs to it.
+        skipLf_ = false;
+        if (buffer_[next_] == '\n' && ++next_ == buffer_.size() && !Fill()) return false;
+    }
     ++number_;
     while (true) {
         const char* start = buffer_.data() + next_;
         const std::size_t left = buffer_.size() - next_;
-        // A search for the line end, not a string copy: no terminator is wanted.
+        // Searches for the line end, not string copies: no terminator is wanted. A line ends at
+        // LF, CR LF, or a CR alone, as old Mac files end them.
         // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
-        const void* found = std::memchr(start, '\n', left);
-        const std::size_t length =
-            found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : left;
+        const void* lf = std::memchr(start, '\n', left);
+        const std::size_t beforeLf =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+        const void* cr = std::memchr(start, '\r', beforeLf);
+        std::size_t length = beforeLf;
+        std::size_t skip = 0;
+        if (cr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+            skip = 1;
+            if (length + 1 == left) {
+                skipLf_ = true;
+            } else if (start[length + 1] == '\n') {
+                skip = 2;
+            }
+        } else if (lf) {
+            skip = 1;
+        }
         const std::size_t room = kMaxLineBytes - line.size();
         if (length > room) tooLong = true;
         line.append(start, length < room ? length : room);
-        next_ += found ? length + 1 : length;
-        if (found || !Fill()) break;
+        next_ += length + skip;
+        if (skip > 0 || !Fill()) break;
     }
-    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 

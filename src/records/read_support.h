@@ -20,7 +20,7 @@ namespace velmo::records::detail {
 // without line ends must not be held whole.
 inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
-// Reads an input line by line without the LF and a CR before it.
+// Reads an input line by line; a line ends at LF, CR LF or a CR alone, which are not kept.
 class LineReader {
 public:
     explicit LineReader(std::istream& in) : in_(*in.rdbuf()) {}
@@ -40,6 +40,8 @@ private:
     std::string buffer_;
     std::size_t next_ = 0;
     bool ended_ = false;
+    // The last line ended with a CR at the end of a chunk: an LF first in the next is its own.
+    bool skipLf_ = false;
 };
 
 // A name or other free text as the readers keep it: UTF-8 as it stands, and any other bytes read
@@ -93,5 +95,9 @@ std::string WrongPassMessage(const WrongPass& wrong);
 // The file in `folder` named `name` in any letter case, the exact name first.
 std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& folder,
                                                 std::string_view name);
+
+// A CSV export's header line: fields split at commas, semicolons or tabs, one of them named
+// moves or game_moves.
+bool IsCsvHeader(std::string_view line);
 
 }  // namespace velmo::records::detail

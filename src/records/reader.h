@@ -16,8 +16,11 @@ namespace velmo::records {
 inline constexpr std::size_t kDetectBytes = 4096;
 
 // The format of an input, by its content alone (never by a file name): `head` is its first bytes
-// (up to kDetectBytes), `size` its whole size when known. Nothing when no reader takes it.
-std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uint64_t> size = {});
+// (up to kDetectBytes), `size` its whole size when known. Nothing when no reader takes it, and
+// then `why` (when given) says what the input is instead, where that can be told: UTF-16, SGF, a
+// NUL byte and its place, text whose lines are mostly no games.
+std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uint64_t> size = {},
+                                   std::string* why = nullptr);
 
 // Where the readers hand over what they find, in the order of the input. Either may be empty.
 // The game sink answers whether the reader is to go on: after a false the reader returns at once,
@@ -44,6 +47,8 @@ void ReadGgf(std::istream& in, const GameSinks& sinks);
 void ReadMoveList(std::istream& in, const GameSinks& sinks);
 void ReadText(std::istream& in, const GameSinks& sinks);
 void ReadIsaac(std::istream& in, const GameSinks& sinks);
+void ReadPgn(std::istream& in, const GameSinks& sinks);
+void ReadCsv(std::istream& in, const GameSinks& sinks);
 
 // A WTHOR name list (WTHOR.JOU: players, 20-byte records; WTHOR.TRN: tournaments, 26-byte
 // records). Problems name `file`.

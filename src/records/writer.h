@@ -22,6 +22,10 @@ void WriteMoveList(std::span<const GameRecord> games, std::ostream& out);
 // One game a line: (;GM[Othello]PC[..]DT[..]PB[..]PW[..]RE[..]TY[8]BO[8 … *]B[F5]…;)
 void WriteGgfGame(const GameRecord& game, std::ostream& out);
 
+// One game of PGN: the tags Event, Date, Black, White and Result, a blank line, the numbered
+// moves (passes as PA) and the result, then a blank line.
+void WritePgnGame(const GameRecord& game, std::ostream& out);
+
 struct WriteReport {
     bool ok = false;
     // Why nothing was written, for the user; empty when it was.

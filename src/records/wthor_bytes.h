@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "rules/square.h"
@@ -25,6 +26,14 @@ inline constexpr std::size_t kHeaderGamesYear = 10;  // u16
 inline constexpr std::size_t kHeaderBoardSize = 12;
 inline constexpr std::size_t kHeaderGameType = 13;
 inline constexpr std::size_t kHeaderDepth = 14;
+
+// The years a games file can name: the federation's base starts in 1977, and a header of zeros
+// or of other bytes names none of them.
+inline constexpr unsigned kFirstGamesYear = 1950;
+inline constexpr unsigned kLastGamesYear = 2200;
+// The game type byte: 0 games, 1 solitaire positions.
+inline constexpr unsigned kGameTypeGames = 0;
+inline constexpr unsigned kGameTypeSolitaire = 1;
 
 // Game record fields by offset.
 inline constexpr std::size_t kGameTournament = 0;  // u16
@@ -60,6 +69,23 @@ inline void PutU16(std::string& bytes, std::size_t at, unsigned value) {
 inline void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
     PutU16(bytes, at, value & 0xFFFF);
     PutU16(bytes, at + 2, value >> 16);
+}
+
+// Why a games file's header cannot be read as 8 × 8 games, in words; nothing when it can. The
+// header must hold kWthorHeaderSize bytes.
+inline std::optional<std::string> UnsupportedWthorHeader(const std::string& header) {
+    const unsigned boardSize = Byte(header, kHeaderBoardSize);
+    if (boardSize != 0 && boardSize != 8) {
+        return "not supported: a WTHOR file of a " + std::to_string(boardSize) + " × " +
+               std::to_string(boardSize) + " board; only 8 × 8 games are read";
+    }
+    const unsigned type = Byte(header, kHeaderGameType);
+    if (type == kGameTypeSolitaire)
+        return std::string("not supported: a WTHOR file of solitaire positions, not of games");
+    if (type != kGameTypeGames)
+        return "not supported: a WTHOR file of game type " + std::to_string(type) +
+               ", not of games";
+    return std::nullopt;
 }
 
 // Reads up to `count` bytes into `bytes` (replacing what it held); fewer only at the end.

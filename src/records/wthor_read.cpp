@@ -87,13 +87,17 @@ void ReadWthor(std::istream& in, const WthorNames& names, const GameSinks& sinks
         return;
     }
     const std::uint32_t declared = U32(header, kHeaderGameCount);
-    const unsigned boardSize = Byte(header, kHeaderBoardSize);
-    if (boardSize != 0 && boardSize != 8) {
-        Report(sinks, 0,
-               "not supported: a board of " + std::to_string(boardSize) + " squares a side");
+    if (auto unsupported = UnsupportedWthorHeader(header)) {
+        Report(sinks, 0, std::move(*unsupported));
         return;
     }
     const unsigned year = U16(header, kHeaderGamesYear);
+    if (year < kFirstGamesYear || year > kLastGamesYear) {
+        Report(sinks, 0,
+               "the header names the year " + std::to_string(year) +
+                   ", which no WTHOR games file holds: not a WTHOR games file");
+        return;
+    }
     const int depth = static_cast<int>(Byte(header, kHeaderDepth));
     std::string bytes;
     std::vector<std::string> notes;
@@ -114,7 +118,8 @@ void ReadWthor(std::istream& in, const WthorNames& names, const GameSinks& sinks
         ++held;
         GameRecord game;
         game.index = index;
-        if (year != 0) game.date = std::to_string(year);
+        game.date = std::to_string(year);
+        game.year = static_cast<int>(year);
         game.theoreticalDepth = depth;
         notes.clear();
         if (auto problem = ReadGameRecord(bytes, names, game, notes)) {

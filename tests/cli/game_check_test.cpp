@@ -58,7 +58,7 @@ TEST(CheckMoves, ProblemsOfAMoveList) {
          "move 4 A1: White has no disc to turn there"},
         {"F5D6C3D3C4F4F5", {}, ProblemKind::Illegal, 7, "F5", "move 7 F5: F5 already holds a disc"},
         {"F5D6C3D3C4F4F6", DiscCount{64, 0}, ProblemKind::Result, 0, "",
-         "result 64-0 recorded, 60-4 played"},
+         "result 64-0 recorded, 60-4 played: the game ends after move 7 without being over"},
         {first, DiscCount{31, 33}, ProblemKind::Result, 0, "",
          "result 31-33 recorded, 33-31 played"},
         {first + "A1",
@@ -76,6 +76,27 @@ TEST(CheckMoves, ProblemsOfAMoveList) {
         EXPECT_EQ(problem.number, c.number) << c.moves;
         EXPECT_EQ(problem.square.IsSquare() ? problem.square.Name() : "", c.square) << c.moves;
         EXPECT_EQ(problem.message, c.message);
+    }
+}
+
+TEST(CheckMoves, AWinnerWithoutTheDiscsIsHeldAgainstTheReplay) {
+    const std::string first = RealGames().front().moves;  // 33-31, sixty moves
+    const struct {
+        std::string moves;
+        std::optional<int> winner;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {first, 1, {}},
+        {first, -1, {"winner White won recorded, 33-31 played"}},
+        {first, 0, {"winner a draw recorded, 33-31 played"}},
+        // A game that stops before its end says nothing of who won.
+        {"F5D6C3", -1, {}},
+    };
+    for (const auto& c : cases) {
+        records::GameRecord game;
+        game.moves = Squares(c.moves);
+        game.winner = c.winner;
+        EXPECT_EQ(Messages(CheckGame(game)), c.messages) << c.moves;
     }
 }
 

@@ -77,7 +77,9 @@ TEST(Detect, AFileThatCannotBeReadIsAClearError) {
         {folder.path(), "cannot read " + folder.path() + ": it is a folder"},
         {folder / "binary",
          folder / "binary" +
-             " is not a game file of any format read here (WTHOR, GGF, move list, Text, Isaac)"},
+             " is not a game file of any format read here (WTHOR, GGF, PGN, CSV, move list, Text, "
+             "Isaac): it holds a NUL byte at byte 4 (line 1, column 5), which no text of games "
+             "holds"},
     };
     for (const auto& c : cases) {
         const ReadAll all = ReadFile(c.path);
