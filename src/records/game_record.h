@@ -75,6 +75,8 @@ struct GameRecord {
     int column = 0;
     // Its place in the file, from 1.
     int index = 0;
+    // Where a tournament workbook keeps it, "round 2, table 5"; empty for other inputs.
+    std::string place;
 
     friend bool operator==(const GameRecord&, const GameRecord&) = default;
 };

@@ -1,0 +1,66 @@
+#include "tournament/games.h"
+
+#include "notation/notation.h"
+#include "records/sheet.h"
+
+namespace velmo::tournament {
+
+std::string PlaceText(int round, int table) {
+    return "round " + std::to_string(round) + ", table " + std::to_string(table);
+}
+
+records::GameRecord ToRecord(const StoredGame& game, const TournamentInfo& info) {
+    records::GameRecord record;
+    const std::string_view moves = game.moves;
+    for (std::size_t k = 0; k + 1 < moves.size(); k += 2) {
+        if (const std::optional<Square> square = Square::FromName(moves.substr(k, 2))) {
+            record.moves.push_back(*square);
+        }
+    }
+    record.result = game.paperResult;
+    record.event = info.name;
+    record.black = game.black;
+    record.white = game.white;
+    record.date = info.startDate;
+    record.cells = game.cells;
+    record.place = PlaceText(game.round, game.table);
+    return record;
+}
+
+StoredGame FromRecord(const records::GameRecord& game, int round, int table) {
+    StoredGame stored;
+    stored.round = round;
+    stored.table = table;
+    stored.black = game.black;
+    stored.white = game.white;
+    stored.cells = records::CellTexts(game);
+    stored.paperResult = game.result;
+    for (const Square square : game.moves) {
+        stored.moves += square.ColumnLetter();
+        stored.moves += square.RowDigit();
+    }
+    return stored;
+}
+
+bool ReadWorkbookGames(const std::string& path, const records::GameSinks& sinks,
+                       std::string& error) {
+    OpenOutcome opened = Workbook::Open(path, Access::Read);
+    if (!opened) {
+        error = opened.error;
+        return false;
+    }
+    const TournamentInfo info = opened.workbook->Info();
+    int index = 0;
+    const Status status = opened.workbook->ForEachGame([&](StoredGame&& game) {
+        records::GameRecord record = ToRecord(game, info);
+        record.index = ++index;
+        return sinks.Take(std::move(record));
+    });
+    if (!status) {
+        error = status.message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmo::tournament
