@@ -8,6 +8,7 @@
 #include "cli/inputs.h"
 #include "cli/read_command.h"
 #include "cli/suggest_command.h"
+#include "cli/tournament_command.h"
 
 namespace velmo::cli {
 
@@ -20,6 +21,7 @@ int Run(int argc, const char* const* argv, CommandContext& context) {
     AddConvertCommand(app, context);
     AddSuggestCommand(app, context);
     AddReadCommand(app, context);
+    AddTournamentCommand(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -18,7 +18,8 @@ std::string Location(const std::string& file, int line, int column, int game) {
 void PrintProblems(std::ostream& out, const std::string& file, const records::GameRecord& game,
                    const GameCheck& check) {
     if (check.problems.empty()) return;
-    const std::string where = Location(file, game.line, 0, game.index);
+    const std::string where =
+        game.place.empty() ? Location(file, game.line, 0, game.index) : file + ": " + game.place;
     for (const Problem& problem : check.problems) out << where << ": " << problem.message << '\n';
 }
 
@@ -47,6 +48,7 @@ nlohmann::ordered_json GameJson(const std::string& file, const records::GameReco
                                 const GameCheck& check) {
     nlohmann::ordered_json json = {{"file", file}, {"game", game.index}};
     if (game.line > 0) json["line"] = game.line;
+    if (!game.place.empty()) json["place"] = game.place;
     json["sound"] = check.Sound();
     json["summary"] = check.Summary();
     json["moves"] = check.Moves();
