@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(std::is_sorted(pairings.lines.begin(), pairings.lines.end()),
                   "pairings in the order of their lines");
     std::set<std::pair<int, int>> tables;
-    bool writable = true;
     for (const tournament::Pairing& pairing : pairings.pairings) {
         fuzz::Require(pairing.round >= 1 && pairing.table >= 1, "round and table from 1");
         fuzz::Require(!pairing.black.empty() && !pairing.white.empty(), "both names");
@@ -52,15 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           "a result of at most 64 discs");
         }
         for (const std::string* name : {&pairing.black, &pairing.white}) {
-            // Line ends inside a quoted name split it across lines; those are not written back.
-            if (name->find_first_of("\r\n") != std::string::npos) writable = false;
+            fuzz::Require(name->find_first_of("\t\r\n") == std::string::npos, "a name on one line");
         }
     }
     for (const tournament::ListProblem& problem : pairings.problems) {
         fuzz::Require(problem.line >= 1 && problem.line <= lines, "a problem on a line");
         fuzz::Require(!problem.message.empty(), "a problem in words");
     }
-    if (writable) {
+    {
         std::string csv;
         for (const tournament::Pairing& pairing : pairings.pairings) {
             csv += std::to_string(pairing.round) + ',' + std::to_string(pairing.table) + ',' +

@@ -6,6 +6,7 @@
 
 #include "notation/notation.h"
 #include "records/reader.h"
+#include "text/control_characters.h"
 
 namespace velmo::tournament {
 
@@ -109,7 +110,8 @@ PlayerList ReadPlayerList(std::string_view text) {
             list.problems.push_back({line, "a quote that is never closed"});
             return;
         }
-        Player player{fields[0], fields.size() > 1 ? fields[1] : "", std::nullopt};
+        Player player{Field(OneLine(fields[0])), fields.size() > 1 ? Field(OneLine(fields[1])) : "",
+                      std::nullopt};
         if (player.name.empty()) {
             list.problems.push_back({line, "no name before the first separator"});
             return;
@@ -185,8 +187,9 @@ PairingList ReadPairings(std::string_view text) {
         if (!table) return problem("the table " + Quote(fields[1]) + " is not a number from 1");
         pairing.round = *round;
         pairing.table = *table;
-        pairing.black = fields[2];
-        pairing.white = fields[3];
+        // A tab or line end inside a quoted name would break every list it is written into.
+        pairing.black = Field(OneLine(fields[2]));
+        pairing.white = Field(OneLine(fields[3]));
         if (pairing.black.empty() || pairing.white.empty()) {
             return problem("a player's name is empty");
         }

@@ -154,9 +154,8 @@ OpenOutcome Workbook::Create(const std::string& path, const TournamentInfo& info
         ::unlink(path.c_str());
         return Refused(path, "cannot make the workbook: " + why);
     }
-    bool ok =
-        db.Execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;") == SQLITE_OK &&
-        db.Execute(kSchema) == SQLITE_OK;
+    bool ok = db.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN;") == SQLITE_OK &&
+              db.Execute(kSchema) == SQLITE_OK;
     if (ok) {
         Statement insert(db,
                          "INSERT INTO tournament(id, name, place, start_date, end_date) "
@@ -245,8 +244,7 @@ OpenOutcome Workbook::Open(const std::string& path, Access access) {
             return fail("the workbook is damaged (SQLite's integrity check: " + verdict + ")");
         }
     }
-    if (!readOnly &&
-        db.Execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;") != SQLITE_OK) {
+    if (!readOnly && db.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;") != SQLITE_OK) {
         return fail("cannot be opened: " + db.Error());
     }
 
