@@ -14,7 +14,7 @@ struct DecodeOptions {
     // How many finished games, best first, weigh in the confidence of each cell.
     int keptGames = 96;
     // A cell whose chosen value takes less of the probability than this is asked about.
-    double askBelow = 0.97;
+    double askBelow = 0.8;
     // Natural-log units by which the best legal game may fall short of the best reading of
     // each cell on its own before the sheet is taken to hold a slip of the writer.
     double slipDeficit = 20.0;
