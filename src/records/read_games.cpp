@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -293,23 +294,231 @@ WthorNames ReadWthorNamesBeside(const std::string& wtbPath,
     return names;
 }
 
-ReadOutcome ReadGames(const std::string& path, const GameSinks& sinks) {
+namespace {
+
+const char* KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// Passes an input on up to a limit, then ends it, remembering that it did.
+class BoundedBuffer : public std::streambuf {
+public:
+    BoundedBuffer(std::streambuf& in, std::uint64_t limit) : in_(in), left_(limit) {}
+    bool Cut() const { return cut_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (left_ == 0) {
+            cut_ = cut_ || in_.sgetc() != traits_type::eof();
+            return traits_type::eof();
+        }
+        const auto want =
+            static_cast<std::streamsize>(std::min<std::uint64_t>(left_, sizeof chunk_));
+        const std::streamsize got = in_.sgetn(chunk_, want);
+        if (got <= 0) return traits_type::eof();
+        left_ -= static_cast<std::uint64_t>(got);
+        setg(chunk_, chunk_, chunk_ + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::streambuf& in_;
+    std::uint64_t left_;
+    bool cut_ = false;
+    char chunk_[64 * 1024];
+};
+
+std::string NotGames(const std::string& shown, const std::string& why) {
+    return shown +
+           " is not a game file of any format read here (WTHOR, GGF, PGN, CSV, move list, Text, "
+           "Isaac)" +
+           (why.empty() ? "" : ": " + why);
+}
+
+std::string BaseNameLower(const std::string& name) {
+    return LowerCase(std::filesystem::path(name).filename().string());
+}
+
+bool IsNameList(const std::string& member) {
+    const std::string base = BaseNameLower(member);
+    return base == "wthor.jou" || base == "wthor.trn";
+}
+
+using detail::Compression;
+using detail::CompressionOf;
+using detail::ReadArchive;
+
+// Reads one input, or one file of a compressed input: its head, its format, its games.
+class InputReader {
+public:
+    InputReader(std::string path, std::string shown, bool standardInput, const GameSinks& sinks)
+        : path_(std::move(path)),
+          shown_(std::move(shown)),
+          standardInput_(standardInput),
+          sinks_(sinks) {}
+
+    // The file itself; `size` when it is a regular file.
+    ReadOutcome Read(std::streambuf& in, std::optional<std::uint64_t> size) {
+        ReadOutcome outcome;
+        std::string head = Head(in);
+        const Compression compression = CompressionOf(head);
+        if (compression == Compression::None) return ReadPlain(std::move(head), in, size, {});
+        if (compression == Compression::Zip && !standardInput_) ReadZipNameLists();
+        const std::string start = head.substr(0, 8);
+        PrefixedBuffer whole(std::move(head), in);
+        bool stopped = false;
+        std::optional<ReadOutcome> failed;
+        const auto error =
+            ReadArchive(start, whole, [&](const std::string& member, std::streambuf& data) {
+                if (!member.empty() && IsNameList(member)) return true;
+                ReadOutcome read = ReadPlain(Head(data), data, std::nullopt, member);
+                if (!read && member.empty()) {
+                    failed = std::move(read);
+                    return false;
+                }
+                if (!read) {
+                    // A file of the archive that holds no games (a notice, a picture) loses none.
+                    Problem(ReadProblem{0, 0, 0, read.error + "; it is left out", {}, false});
+                }
+                if (read.format) outcome.format = read.format;
+                stopped = stopped_;
+                return !stopped;
+            });
+        if (failed) return std::move(*failed);
+        if (error && !stopped) {
+            if (!outcome.format && compression != Compression::Zip) {
+                outcome.error = "cannot read " + shown_ + ": its compressed data cannot be read (" +
+                                *error + ")";
+                return outcome;
+            }
+            Problem(ReadProblem{
+                0,
+                0,
+                0,
+                "the compressed data cannot be read on (" + *error + "); the rest is not read",
+                {}});
+        }
+        outcome.ok = true;
+        return outcome;
+    }
+
+private:
+    static std::string Head(std::streambuf& in) {
+        std::string head(kDetectBytes, '\0');
+        const std::streamsize got =
+            in.sgetn(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return head;
+    }
+
+    void Problem(ReadProblem&& problem) const {
+        if (sinks_.problem) sinks_.problem(std::move(problem));
+    }
+
+    // The name lists a .zip holds, read before its games files.
+    void ReadZipNameLists() {
+        std::ifstream again(path_, std::ios::binary);
+        if (!again) return;
+        ReadArchive(
+            "PK\x03\x04", *again.rdbuf(), [&](const std::string& member, std::streambuf& data) {
+                const std::string base = BaseNameLower(member);
+                std::istream in(&data);
+                if (base == "wthor.jou") {
+                    zipNames_.players =
+                        ReadWthorNameList(in, kPlayerRecordSize, Shown(member), sinks_.problem);
+                    haveZipNames_ = true;
+                } else if (base == "wthor.trn") {
+                    zipNames_.tournaments =
+                        ReadWthorNameList(in, kTournamentRecordSize, Shown(member), sinks_.problem);
+                    haveZipNames_ = true;
+                }
+                return true;
+            });
+    }
+
+    std::string Shown(const std::string& member) const {
+        return member.empty() ? shown_ : shown_ + "(" + member + ")";
+    }
+
+    ReadOutcome ReadPlain(std::string head, std::streambuf& in, std::optional<std::uint64_t> size,
+                          const std::string& member) {
+        ReadOutcome outcome;
+        const std::string shown = Shown(member);
+        if (CompressionOf(head) != Compression::None) {
+            outcome.error = shown + " is compressed inside a compressed file, which is not read";
+            return outcome;
+        }
+        std::string why;
+        outcome.format = DetectFormat(head, size, &why);
+        if (!outcome.format) {
+            outcome.error = NotGames(shown, why);
+            return outcome;
+        }
+        if (*outcome.format == Format::Wthor && head.size() >= detail::kWthorHeaderSize) {
+            if (auto unsupported = detail::UnsupportedWthorHeader(head)) {
+                outcome.error = shown + ": " + *unsupported;
+                return outcome;
+            }
+        }
+        WthorNames names;
+        if (*outcome.format == Format::Wthor) {
+            if (haveZipNames_) {
+                names = zipNames_;
+            } else if (!standardInput_) {
+                // Standard input has no folder to find the name lists in.
+                names = ReadWthorNamesBeside(path_, sinks_.problem);
+            }
+        }
+        // The problems of an archive's member name it.
+        GameSinks sinks{[&](GameRecord&& game) {
+                            const bool more = sinks_.Take(std::move(game));
+                            stopped_ = stopped_ || !more;
+                            return more;
+                        },
+                        [&](ReadProblem&& problem) {
+                            if (problem.file.empty() && !member.empty()) problem.file = shown;
+                            Problem(std::move(problem));
+                        }};
+        auto buffer = std::make_unique<PrefixedBuffer>(std::move(head), in);
+        std::istream stream(buffer.get());
+        ReadFormat(*outcome.format, stream, names, sinks);
+        outcome.ok = true;
+        return outcome;
+    }
+
+    std::string path_;
+    std::string shown_;
+    bool standardInput_;
+    const GameSinks& sinks_;
+    WthorNames zipNames_;
+    bool haveZipNames_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+ReadOutcome ReadGames(const std::string& path, const GameSinks& sinks, std::uint64_t streamLimit) {
     ReadOutcome outcome;
     const bool standardInput = path == "-";
     const std::string shown = standardInput ? std::string("standard input") : path;
     std::ifstream file;
     std::optional<std::uint64_t> size;
+    struct stat info {};
+    if (standardInput ? fstat(0, &info) != 0 : stat(path.c_str(), &info) != 0) {
+        outcome.error = "cannot read " + shown + ": " + Reason();
+        return outcome;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        outcome.error = "cannot read " + shown + ": it is a folder";
+        return outcome;
+    }
+    if (S_ISREG(info.st_mode)) size = static_cast<std::uint64_t>(info.st_size);
     if (!standardInput) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0) {
-            outcome.error = "cannot read " + shown + ": " + Reason();
-            return outcome;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            outcome.error = "cannot read " + shown + ": it is a folder";
-            return outcome;
-        }
-        if (S_ISREG(info.st_mode)) size = static_cast<std::uint64_t>(info.st_size);
         file.open(path, std::ios::binary);
         if (!file) {
             outcome.error = "cannot read " + shown + ": " + Reason();
@@ -317,33 +526,20 @@ ReadOutcome ReadGames(const std::string& path, const GameSinks& sinks) {
         }
     }
     std::istream& in = standardInput ? std::cin : file;
-    std::string head(kDetectBytes, '\0');
-    const std::streamsize got =
-        in.rdbuf()->sgetn(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    std::string why;
-    outcome.format = DetectFormat(head, size, &why);
-    if (!outcome.format) {
-        outcome.error = shown +
-                        " is not a game file of any format read here (WTHOR, GGF, PGN, CSV, "
-                        "move list, Text, Isaac)" +
-                        (why.empty() ? "" : ": " + why);
-        return outcome;
+    // An input that is no regular file may never end (a device, a FIFO nobody closes): it is read
+    // up to a bound.
+    BoundedBuffer bounded(*in.rdbuf(), size ? ~std::uint64_t{0} : streamLimit);
+    InputReader reader(path, shown, standardInput, sinks);
+    outcome = reader.Read(bounded, size);
+    if (outcome && bounded.Cut() && sinks.problem) {
+        sinks.problem(ReadProblem{0,
+                                  0,
+                                  0,
+                                  std::string("it is ") + KindOfFile(info.st_mode) +
+                                      " and gave more than " + std::to_string(streamLimit) +
+                                      " bytes without ending; the rest is not read",
+                                  {}});
     }
-    if (*outcome.format == Format::Wthor && head.size() >= detail::kWthorHeaderSize) {
-        if (auto unsupported = detail::UnsupportedWthorHeader(head)) {
-            outcome.error = shown + ": " + *unsupported;
-            return outcome;
-        }
-    }
-    WthorNames names;
-    // Standard input has no folder to find the name lists in.
-    if (*outcome.format == Format::Wthor && !standardInput)
-        names = ReadWthorNamesBeside(path, sinks.problem);
-    auto buffer = std::make_unique<PrefixedBuffer>(std::move(head), *in.rdbuf());
-    std::istream stream(buffer.get());
-    ReadFormat(*outcome.format, stream, names, sinks);
-    outcome.ok = true;
     return outcome;
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,6 +97,18 @@ std::string WrongPassMessage(const WrongPass& wrong);
 // The file in `folder` named `name` in any letter case, the exact name first.
 std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& folder,
                                                 std::string_view name);
+
+// The compression of an input, by its first bytes.
+enum class Compression { None, Gzip, Bzip2, Xz, Zip };
+Compression CompressionOf(std::string_view head);
+
+// Reads each file a compressed input holds: a .gz, .bz2 or .xz stream is one file, with an empty
+// name; a .zip or .tar archive one for each member, with its name. `member` answers whether to go
+// on. `head` is the input's first bytes, which `in` still gives. Gives why the input cannot be
+// read on, for the user, when it cannot.
+using ArchiveMember = std::function<bool(const std::string& name, std::streambuf& data)>;
+std::optional<std::string> ReadArchive(std::string_view head, std::streambuf& in,
+                                       const ArchiveMember& member);
 
 // A CSV export's header line: fields split at commas, semicolons or tabs, one of them named
 // moves or game_moves.

@@ -74,8 +74,16 @@ struct ReadOutcome {
     explicit operator bool() const { return ok; }
 };
 
+// What an input that is no regular file (a FIFO, a device, a pipe on standard input) may give
+// before it is taken for one that never ends: far more than any archive of games holds.
+inline constexpr std::uint64_t kStreamLimit = std::uint64_t{1} << 30;
+
 // Reads every game of the file at `path` ("-" for standard input) in the format its content
-// shows; for WTHOR the name lists beside it are read too.
-ReadOutcome ReadGames(const std::string& path, const GameSinks& sinks);
+// shows; for WTHOR the name lists beside it are read too. A compressed file (.gz, .bz2, .xz) is
+// read as what it holds, a .zip or .tar member by member, its WTHOR name lists among them. An
+// input that is no regular file is read up to `streamLimit` bytes, and a problem says so when it
+// gave more.
+ReadOutcome ReadGames(const std::string& path, const GameSinks& sinks,
+                      std::uint64_t streamLimit = kStreamLimit);
 
 }  // namespace velmo::records

@@ -1,0 +1,172 @@
+// Compressed inputs, known by their content, and inputs that never end.
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "file_helpers.h"
+#include "records_helpers.h"
+
+namespace velmo::test {
+namespace {
+
+using records::Format;
+
+enum class Packing { Gzip, Bzip2, Xz, Zip };
+
+// The members packed as `packing` packs them; a stream that is only compressed holds the first.
+std::string Packed(Packing packing, const std::vector<std::pair<std::string, std::string>>& files) {
+    archive* writer = archive_write_new();
+    switch (packing) {
+        case Packing::Gzip:
+            archive_write_add_filter_gzip(writer);
+            archive_write_set_format_raw(writer);
+            break;
+        case Packing::Bzip2:
+            archive_write_add_filter_bzip2(writer);
+            archive_write_set_format_raw(writer);
+            break;
+        case Packing::Xz:
+            archive_write_add_filter_xz(writer);
+            archive_write_set_format_raw(writer);
+            break;
+        case Packing::Zip:
+            archive_write_set_format_zip(writer);
+            break;
+    }
+    std::vector<char> buffer(4 << 20);
+    std::size_t used = 0;
+    EXPECT_EQ(archive_write_open_memory(writer, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
+    for (const auto& [name, bytes] : files) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+        EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK) << archive_error_string(writer);
+        EXPECT_EQ(archive_write_data(writer, bytes.data(), bytes.size()),
+                  static_cast<la_ssize_t>(bytes.size()));
+        archive_entry_free(entry);
+        if (packing != Packing::Zip) break;
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return std::string(buffer.data(), used);
+}
+
+TEST(Compressed, EachCompressionIsReadAsTheFileItHolds) {
+    const std::string list = ReadBytes(DataPath("broken-games.tsv"));
+    const ReadAll plain = ReadFile(DataPath("broken-games.tsv"));
+    TempFolder folder;
+    for (const Packing packing : {Packing::Gzip, Packing::Bzip2, Packing::Xz}) {
+        // Whatever the file is called.
+        WriteBytes(folder / "games", Packed(packing, {{"games.tsv", list}}));
+        const ReadAll all = ReadFile(folder / "games");
+        ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
+        EXPECT_EQ(all.outcome.format, Format::MoveList);
+        ASSERT_EQ(all.games.size(), plain.games.size());
+        for (std::size_t k = 0; k < all.games.size(); ++k) EXPECT_EQ(all.games[k], plain.games[k]);
+        ASSERT_EQ(all.problems.size(), plain.problems.size());
+        EXPECT_EQ(all.problems[0].message, plain.problems[0].message);
+        EXPECT_EQ(all.problems[0].file, "");
+    }
+}
+
+TEST(Compressed, AZipIsReadMemberByMemberWithItsNameLists) {
+    const std::string wtb = ReadBytes(DataPath("wthor/WTH_2025.wtb"));
+    TempFolder folder;
+    WriteBytes(folder / "base.zip",
+               Packed(Packing::Zip, {{"README.txt", "The games of 2025.\nEnjoy them.\n"},
+                                     {"db/WTH_2025.wtb", wtb},
+                                     {"db/WTHOR.JOU", ReadBytes(DataPath("wthor/WTHOR.JOU"))},
+                                     {"db/WTHOR.TRN", ReadBytes(DataPath("wthor/WTHOR.TRN"))},
+                                     {"more.ggf", "(;GM[Othello]PB[x]B[F5]W[Z9];)"}}));
+    const ReadAll all = ReadFile(folder / "base.zip");
+    ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
+    const ReadAll plain = ReadFile(DataPath("wthor/WTH_2025.wtb"));
+    ASSERT_EQ(all.games.size(), plain.games.size());
+    EXPECT_EQ(all.games.front(), plain.games.front());
+    EXPECT_FALSE(all.games.front().black.empty());
+    ASSERT_EQ(all.problems.size(), 2U) << Describe(all.problems);
+    EXPECT_EQ(all.problems[0].message,
+              folder / "base.zip(README.txt)" +
+                  " is not a game file of any format read here (WTHOR, GGF, PGN, CSV, move list, "
+                  "Text, Isaac): most of its lines are no games, such as line 1, \"The\"; it is "
+                  "left out");
+    EXPECT_FALSE(all.problems[0].refused);
+    EXPECT_EQ(all.problems[1].file, folder / "base.zip(more.ggf)");
+    EXPECT_EQ(all.problems[1].message, "not a move: \"Z9\"");
+}
+
+TEST(Compressed, DamagedDataIsNamedAndWhatCameBeforeIsKept) {
+    // Enough that the data cut in half gives some games first.
+    std::string list;
+    unsigned noise = 1;
+    for (int k = 0; k < 30000; ++k) {
+        noise = noise * 1103515245U + 12345U;
+        list += "F5D6C3D3C4F4F6G5E6F7\t\tEvent " + std::to_string(noise) + "\n";
+    }
+    const std::string packed = Packed(Packing::Gzip, {{"games.tsv", list}});
+    TempFolder folder;
+    WriteBytes(folder / "cut.gz", packed.substr(0, packed.size() / 2));
+    const ReadAll cut = ReadFile(folder / "cut.gz");
+    ASSERT_TRUE(cut.outcome.ok) << cut.outcome.error;
+    EXPECT_GT(cut.games.size(), 0U);
+    EXPECT_LT(cut.games.size(), 30000U);
+    ASSERT_FALSE(cut.problems.empty());
+    EXPECT_TRUE(cut.problems.back().message.starts_with("the compressed data cannot be read on ("))
+        << Describe(cut.problems);
+    WriteBytes(folder / "head.gz", packed.substr(0, 12));
+    const ReadAll head = ReadFile(folder / "head.gz");
+    EXPECT_FALSE(head.outcome.ok);
+    EXPECT_TRUE(head.outcome.error.starts_with("cannot read " + folder / "head.gz" +
+                                               ": its compressed data cannot be read ("))
+        << head.outcome.error;
+    // A compressed member of an archive is not unpacked in turn; the others are read.
+    WriteBytes(folder / "twice.zip",
+               Packed(Packing::Zip, {{"inner.gz", packed}, {"plain.tsv", "F5D6\n"}}));
+    const ReadAll twice = ReadFile(folder / "twice.zip");
+    ASSERT_TRUE(twice.outcome.ok) << twice.outcome.error;
+    EXPECT_EQ(twice.games.size(), 1U);
+    ASSERT_EQ(twice.problems.size(), 1U);
+    EXPECT_EQ(twice.problems[0].message,
+              folder / "twice.zip(inner.gz)" +
+                  " is compressed inside a compressed file, which is not read; it is left out");
+}
+
+TEST(Streams, AnInputThatNeverEndsIsReadUpToABoundAndNamed) {
+    TempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that would go on for ever; it stops when the reader closes its end.
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string line = "F5D6C3\n";
+        std::string chunk;
+        while (chunk.size() < 64 * 1024) chunk += line;
+        std::signal(SIGPIPE, SIG_IGN);
+        while (write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        close(fd);
+    });
+    ReadAll all;
+    all.outcome = records::ReadGames(fifo, Collect(all), 700 * 1024);
+    writer.join();
+    ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
+    EXPECT_EQ(all.games.size(), 700U * 1024 / 7);
+    ASSERT_EQ(all.problems.size(), 1U) << Describe(all.problems);
+    EXPECT_EQ(all.problems[0].message,
+              "it is a FIFO and gave more than 716800 bytes without ending; the rest is not read");
+    // Zeros from a device are no WTHOR file, and the read stops at once.
+    const ReadAll zeros = ReadFile("/dev/zero");
+    EXPECT_FALSE(zeros.outcome.ok);
+    EXPECT_NE(zeros.outcome.error.find("a NUL byte at byte 0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmo::test
