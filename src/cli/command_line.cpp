@@ -7,6 +7,7 @@
 #include "cli/convert_command.h"
 #include "cli/inputs.h"
 #include "cli/read_command.h"
+#include "cli/solve_command.h"
 #include "cli/suggest_command.h"
 #include "cli/tournament_command.h"
 
@@ -22,6 +23,7 @@ int Run(int argc, const char* const* argv, CommandContext& context) {
     AddSuggestCommand(app, context);
     AddReadCommand(app, context);
     AddTournamentCommand(app, context);
+    AddSolveCommand(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

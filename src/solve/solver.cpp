@@ -209,7 +209,7 @@ struct Solver::Impl {
     int ListMoves(Set own, Set opp, Set moves, int empties, int tableMove,
                   std::array<Move, 32>& list) {
         int count = 0;
-        const int depth = empties >= 22 ? 3 : empties >= 18 ? 2 : empties >= 15 ? 1 : 0;
+        const int depth = empties >= 20 ? 3 : empties >= 17 ? 2 : empties >= 14 ? 1 : 0;
         for (Set m = moves; m != 0; m &= m - 1) {
             Move& move = list[count++];
             move.cell = std::countr_zero(m);

@@ -1,5 +1,7 @@
 #include "plain_solver.h"
 
+#include <bit>
+
 namespace velmo::test {
 
 int FinalDifference(const Board& board, Side side) {
@@ -12,19 +14,22 @@ int FinalDifference(const Board& board, Side side) {
     return 0;
 }
 
-int PlainSearch::Score(const Position& position) {
-    return Search(position.board, position.toMove, -100, 100, false);
+int PlainSearch::Score(const Position& position) { return Score(position, -100, 100); }
+
+int PlainSearch::Score(const Position& position, int alpha, int beta) {
+    return Search(position.board, position.toMove, alpha, beta, false);
 }
 
 int PlainSearch::Search(const Board& board, Side toMove, int alpha, int beta, bool passed) {
     ++nodes;
-    const auto squares = board.LegalSquares(toMove);
-    if (squares.empty()) {
+    const std::uint64_t moves = board.LegalMoves(toMove);
+    if (moves == 0) {
         if (passed) return FinalDifference(board, toMove);
         return -Search(board, Opponent(toMove), -beta, -alpha, true);
     }
     int best = -100;
-    for (Square square : squares) {
+    for (std::uint64_t m = moves; m != 0; m &= m - 1) {
+        const Square square = Square::OfCell(std::countr_zero(m));
         Board next = board;
         next.Play(square, toMove);
         const int value = -Search(next, Opponent(toMove), -beta, -alpha, false);

@@ -15,6 +15,10 @@ struct PlainSearch {
 
     // The final disc difference for the side to move with perfect play, empties to the winner.
     int Score(const Position& position);
+    // The same within a window: a value strictly between alpha and beta is exact, one at alpha
+    // or below only says the score is no higher, one at beta or above that it is no lower. A
+    // narrow window around a claimed score checks it at a fraction of the cost.
+    int Score(const Position& position, int alpha, int beta);
 
 private:
     int Search(const Board& board, Side toMove, int alpha, int beta, bool passed);
