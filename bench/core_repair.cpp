@@ -1,7 +1,8 @@
-// The repair search on the 2024 games with one, two and three slips injected (a fixed seed, only
-// sheets that show their slip), one sheet per iteration, with the median and the 95th percentile
-// of the sheets' times as counters. Beside it, as a floor, a plain replay of the same sheets, and
-// velmo-cli suggest as a whole process on Isaac files of them.
+// The repair search on the 2024 games with one, two and three slips made by the slip generator
+// (every kind it knows, a fixed seed, only sheets that show their slip), one sheet per iteration,
+// with the median and the 95th percentile of the sheets' times as counters. Beside it, as a floor,
+// a plain replay of the same sheets, and velmo-cli suggest as a whole process on Isaac files of
+// them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include "records/writer.h"
 #include "repair/suggest.h"
 #include "sheets.h"
+#include "slip_generator.h"
 #include "slip_injection.h"
 #include "text/number_text.h"
 
@@ -38,12 +40,11 @@ const std::vector<BrokenSheet>& Sheets(int slips) {
     auto& out = sheets[static_cast<std::size_t>(slips)];
     if (!out.empty()) return out;
     const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
-    std::mt19937 random(1000 + static_cast<unsigned>(slips));
+    test::SlipGenerator generator(1000 + static_cast<unsigned>(slips));
     while (static_cast<int>(out.size()) < kSheetsPerCase && !games.empty()) {
-        const auto& game = games[random() % games.size()];
+        const auto& game = games[generator.Random()() % games.size()];
         SheetNumbers sheet = test::GameSheet(game.moves);
-        for (int s = slips; s > 0;)
-            s -= test::InjectSlip(sheet, test::kAllSlips[random() % 7], random) ? 1 : 0;
+        for (int s = 0; s < slips; ++s) generator.MakeSlip(sheet);
         if (test::ShowsSlip(sheet, std::nullopt))
             out.push_back({sheet, {game.blackScore, game.whiteScore}});
     }

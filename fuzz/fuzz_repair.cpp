@@ -1,7 +1,9 @@
 // The repair search on an arbitrary sheet. The input's first line is the result written on the
 // paper, the next 64 lines the cell texts (missing lines are empty cells). Every suggestion must
 // replay completely to its moves and summary, say truly whether it reaches the paper's result,
-// give a game no better suggestion gives, and the search must end within its budget.
+// give a game no better suggestion gives, carry a probability in 0-1 no higher than the one
+// before it, be sure only when it is the first, and the search must end within its budget. Each
+// edit of every kind, applied alone after the ones before it, changes exactly its cells.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "at most top suggestions");
 
     std::set<std::string> games;
-    for (const auto& s : result.suggestions) {
+    double previous = 1;
+    double shares = 0;
+    for (std::size_t k = 0; k < result.suggestions.size(); ++k) {
+        const auto& s = result.suggestions[k];
+        fuzz::Require(s.probability >= 0 && s.probability <= 1, "a probability is in 0-1");
+        fuzz::Require(s.probability <= previous, "probabilities decrease down the list");
+        previous = s.probability;
+        shares += s.probability;
+        fuzz::Require(k == 0 || !s.sure, "only the first repair may be sure");
+        if (s.sure) {
+            fuzz::Require(!result.ambiguous && s.matchesResult.value_or(true),
+                          "a sure repair has no rival and reaches the paper's result");
+        }
         fuzz::Require(!s.edits.empty() && static_cast<int>(s.edits.size()) <= options.maxEdits,
                       "one to maxEdits edits");
         fuzz::Require(repair::ApplyEdits(sheet, s.edits) == s.sheet,
@@ -91,8 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           "matches_result tells the truth");
         fuzz::Require(games.insert(s.moves).second,
                       "no suggestion repeats the game of a better one");
-        for (const auto& e : s.edits)
+        SheetNumbers step = sheet;
+        for (const auto& e : s.edits) {
             fuzz::Require(!e.text.empty() && !e.cells.empty(), "an edit says what it changes");
+            const SheetNumbers after = repair::ApplyEdits(step, {e});
+            int changed = 0;
+            for (std::size_t c = 0; c < 64; ++c) changed += after[c] != step[c] ? 1 : 0;
+            fuzz::Require(changed == static_cast<int>(e.cells.size()),
+                          "an edit changes exactly the cells it names");
+            step = after;
+        }
+        fuzz::Require(step == s.sheet, "the edits one by one give the sheet that replays");
     }
+    fuzz::Require(shares <= 1 + 1e-9, "the listed shares add up to no more than one");
+    if (result.ambiguous)
+        fuzz::Require(!result.differingSquares.empty(), "an ambiguous list names its squares");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/suggest_command.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <memory>
 
 #include "cli/game_check.h"
@@ -10,6 +11,7 @@
 #include "records/sheet.h"
 #include "repair/diagnosis.h"
 #include "repair/paper_result.h"
+#include "repair/words.h"
 
 namespace velmo::cli {
 
@@ -44,6 +46,14 @@ const char* EditKindName(repair::Edit::Kind kind) {
             return "missing";
         case repair::Edit::Kind::Stray:
             return "stray";
+        case repair::Edit::Kind::Reversed:
+            return "reversed";
+        case repair::Edit::Kind::Shift:
+            return "shift";
+        case repair::Edit::Kind::FarSwap:
+            return "far_swap";
+        case repair::Edit::Kind::Moved:
+            return "moved";
     }
     return "";
 }
@@ -91,8 +101,10 @@ void PrintSuggestions(std::ostream& out, const std::string& file, const records:
         out << "  " << i + 1 << ". ";
         for (std::size_t e = 0; e < s.edits.size(); ++e)
             out << (e > 0 ? "; " : "") << s.edits[e].text;
-        out << "\n     " << s.summary << ", " << ResultWords(s) << "\n     " << s.moves << '\n';
+        out << "\n     " << s.summary << ", " << ResultWords(s) << ", " << LikelihoodText(s)
+            << "\n     " << s.moves << '\n';
     }
+    if (found.search.ambiguous) out << "  " << AmbiguityText(found.search) << '\n';
 }
 
 nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::GameRecord& game,
@@ -124,9 +136,15 @@ nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::G
                                         {"result", ResultText(s.result)}};
         entry["matches_result"] =
             s.matchesResult ? nlohmann::ordered_json(*s.matchesResult) : nlohmann::ordered_json();
+        entry["probability"] = std::round(s.probability * 1e4) / 1e4;
+        entry["sure"] = s.sure;
         suggestions.push_back(std::move(entry));
     }
     json["suggestions"] = std::move(suggestions);
+    json["ambiguous"] = found.search.ambiguous;
+    nlohmann::ordered_json differing = nlohmann::ordered_json::array();
+    for (const Square square : found.search.differingSquares) differing.push_back(square.Name());
+    json["differing_squares"] = std::move(differing);
     return json;
 }
 

@@ -49,12 +49,14 @@ void PrintSuggestions(std::ostream& out, const std::string& file, const records:
 
 // The JSON object of one game: file, game, summary, problems (as check gives them), diagnosis
 // (the repair layer's findings, each a message and whether it is a problem), paper_result,
-// budget_ran_out and suggestions, each with edits (kind and text), moves, summary, result and
-// matches_result (null without a paper's result).
+// budget_ran_out and suggestions, each with edits (kind and text), moves, summary, result,
+// matches_result (null without a paper's result), probability (0 to 1) and sure; then ambiguous
+// and differing_squares.
 nlohmann::ordered_json SuggestionsJson(const std::string& file, const records::GameRecord& game,
                                        const GameSuggestions& found);
 
-// "swap", "neighbour", "digit", "skipped", "twice", "missing", "stray".
+// "swap", "neighbour", "digit", "skipped", "twice", "missing", "stray", "reversed", "shift",
+// "far_swap", "moved".
 const char* EditKindName(repair::Edit::Kind kind);
 
 // Suggests repairs for every game of the file. Returns the exit status: 0 when every game is

@@ -7,24 +7,38 @@ namespace velmo::repair {
 
 namespace {
 
-// How unlikely each slip is, as a cost added up over the edits of a repair: two consecutive
-// numbers swapped is the commonest slip on paper, a stray number the rarest. The weights were
-// set on the tournament games with slips of each kind injected (tests/repair).
-constexpr float kSwapNext = 1.0F;
-constexpr float kSwapTwoApart = 2.0F;
-constexpr float kSwapThreeApart = 2.6F;
-constexpr float kSwapNeighbours = 3.2F;  // far numbers on neighbouring squares
-constexpr float kDigit = 1.6F;
-constexpr float kSkipped = 1.2F;
-constexpr float kTwice = 1.3F;
-constexpr float kMissing = 1.5F;
-constexpr float kNeighbour = 2.2F;
-constexpr float kStray = 2.8F;
+// How unlikely each slip is, as minus the natural log of how often it happens among the slips
+// made copying a game (a swap of consecutive numbers is about one slip in five), added up over
+// the edits of a repair. The frequencies are those of tests/support/slip_generator.cpp, which
+// stands for the sheets directors see; the quality test measures the ranking on sheets it makes
+// with another seed.
+constexpr float kSwapNext = 1.5F;
+constexpr float kSwapTwoApart = 3.2F;
+constexpr float kSwapThreeApart = 3.7F;
+// Further apart, the cost grows with the distance in numbers and on the board.
+constexpr float kFarSwap = 5.2F;
+constexpr float kFarSwapPerNumber = 0.06F;
+constexpr float kFarSwapPerSquare = 0.15F;
+constexpr float kDigit = 2.0F;
+constexpr float kMisreadAny = 6.5F;  // a number read as one that no digit slip explains
+constexpr float kReversed = 3.0F;
+constexpr float kSkipped = 2.5F;
+constexpr float kTwice = 2.7F;
+constexpr float kMissing = 2.8F;
+constexpr float kNeighbour = 2.5F;
+constexpr float kMovedTwo = 3.6F;  // two squares from its own
+constexpr float kMovedFar = 6.0F;  // any other empty square
+constexpr float kStray = 3.6F;
+constexpr float kShift = 3.2F;
+constexpr float kShiftPerCell = 0.1F;
 // A slip usually shows soon after it was made: each move between the edit and the first failure
 // makes it a little less likely.
-constexpr float kPerMoveBeforeFailure = 0.03F;
+constexpr float kPerMoveBeforeFailure = 0.05F;
+// The slips that may touch any square are tried only this close before the first failure: a far
+// swap or a number on a far square almost always shows within a few moves.
+constexpr int kFarWindow = 8;
 
-// Swaps of numbers further apart than this are tried only on neighbouring squares.
+// Swaps of numbers further apart than this are far swaps.
 constexpr int kNearNumbers = 3;
 
 // Values in this range are move numbers and the ones just past 60 that shifted numbers give.
@@ -32,10 +46,21 @@ constexpr int kListed = kListedNumbers;
 
 constexpr bool IsCentre(int cell) { return velmo::IsCentre(Square::OfCell(cell)); }
 
-constexpr bool AreNeighbours(int a, int b) {
+// The distance between two cells in king moves.
+constexpr int Distance(int a, int b) {
     const int dr = a / 8 - b / 8;
     const int dc = a % 8 - b % 8;
-    return a != b && dr >= -1 && dr <= 1 && dc >= -1 && dc <= 1;
+    return std::max(dr < 0 ? -dr : dr, dc < 0 ? -dc : dc);
+}
+
+constexpr bool AreNeighbours(int a, int b) { return Distance(a, b) == 1; }
+
+// 21 for 12: the number with its two digits the other way round, 0 when there is none.
+constexpr int ReversedValue(int value) {
+    if (value < 10 || value > 99) return 0;
+    const int tens = value / 10;
+    const int units = value % 10;
+    return units == 0 || units == tens ? 0 : 10 * units + tens;
 }
 
 // The digits a handwritten digit is misread as.
@@ -154,6 +179,9 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
     };
     auto at = [&](int cell) -> int { return values[static_cast<std::size_t>(cell)]; };
 
+    // The slips that may be made on any square are tried only a few moves before the failure.
+    auto nearFailure = [&](int first) { return anywhere || first + kFarWindow >= failure; };
+
     for (int a = 0; a < 64; ++a) {
         const int va = at(a);
         if (va <= 0) continue;
@@ -164,26 +192,33 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
                 const int vb = at(b);
                 if (vb <= va || vb > kListed || IsCentre(b)) continue;
                 const int apart = vb - va;
-                float cost = kSwapNeighbours;
-                if (apart == 1) {
-                    cost = kSwapNext;
-                } else if (apart == 2) {
-                    cost = kSwapTwoApart;
-                } else if (apart <= kNearNumbers) {
-                    cost = kSwapThreeApart;
-                } else if (!AreNeighbours(a, b)) {
-                    continue;
-                }
                 if (va <= kMaxMove && !playable(va, b)) continue;
-                add(Edit::Kind::Swap, a, b, 0, cost, va);
+                if (apart <= kNearNumbers) {
+                    const float cost = apart == 1   ? kSwapNext
+                                       : apart == 2 ? kSwapTwoApart
+                                                    : kSwapThreeApart;
+                    add(Edit::Kind::Swap, a, b, 0, cost, va);
+                } else if (nearFailure(va)) {
+                    add(Edit::Kind::FarSwap, a, b, 0,
+                        kFarSwap + kFarSwapPerNumber * static_cast<float>(apart - kNearNumbers) +
+                            kFarSwapPerSquare * static_cast<float>(Distance(a, b)),
+                        va);
+                }
             }
         }
 
-        // The number belongs on an empty neighbouring square.
+        // The number belongs on an empty square: beside it, two squares away, or anywhere.
         if (va <= kMaxMove) {
             for (int b = 0; b < 64; ++b) {
-                if (!AreNeighbours(a, b) || at(b) != 0 || IsCentre(b) || !playable(va, b)) continue;
-                add(Edit::Kind::Neighbour, a, b, 0, kNeighbour, va);
+                if (b == a || at(b) != 0 || IsCentre(b)) continue;
+                const int distance = Distance(a, b);
+                if (distance > 1 && !nearFailure(va)) continue;
+                if (!playable(va, b)) continue;
+                if (distance == 1) {
+                    add(Edit::Kind::Neighbour, a, b, 0, kNeighbour, va);
+                } else {
+                    add(Edit::Kind::Moved, a, b, 0, distance == 2 ? kMovedTwo : kMovedFar, va);
+                }
             }
         }
 
@@ -191,17 +226,60 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
         // number is missing, shows itself: it may be put right wherever it stands, and so may a
         // number written twice, a stray one of two and a number skipped.
         const bool repeated = va <= kMaxMove && ix.count[static_cast<std::size_t>(va)] > 1;
-        for (const int v : MisreadValues(va)) {
+        auto misread = [&](Edit::Kind kind, int v, float cost) {
             const bool fillsGap = ix.count[static_cast<std::size_t>(v)] == 0 && v <= last;
-            if (v < va && fillsGap && !playable(v, a)) continue;
-            add(Edit::Kind::Digit, a, -1, v, kDigit, std::min(v, va),
-                va > kMaxMove || (repeated && fillsGap));
+            if (v < va && fillsGap && !playable(v, a)) return;
+            add(kind, a, -1, v, cost, std::min(v, va), va > kMaxMove || (repeated && fillsGap));
+        };
+        const std::vector<int> digitSlips = MisreadValues(va);
+        for (const int v : digitSlips) misread(Edit::Kind::Digit, v, kDigit);
+        const int reversed = ReversedValue(va);
+        if (reversed >= 1 && reversed <= kMaxMove)
+            misread(Edit::Kind::Reversed, reversed, kReversed);
+        // A number that is out of place however it is read may stand for any missing one.
+        if (repeated || (va > kMaxMove && va < kValueCap)) {
+            for (int v = 1; v <= last; ++v) {
+                if (ix.count[static_cast<std::size_t>(v)] != 0 || v == reversed ||
+                    std::find(digitSlips.begin(), digitSlips.end(), v) != digitSlips.end())
+                    continue;
+                misread(Edit::Kind::Digit, v, kMisreadAny);
+            }
         }
 
         if (repeated) add(Edit::Kind::Twice, a, -1, 0, kTwice, va, true);
         if (repeated || va > kMaxMove || va == ix.highest || IsCentre(a)) {
             add(Edit::Kind::Stray, a, -1, 0, kStray, std::min(va, kMaxMove + 1),
                 va > kMaxMove || repeated);
+        }
+    }
+
+    // A run of two or more numbers of a row or column written one square over: each goes back
+    // one square, into the empty square at the run's end, and the square at its start empties.
+    for (const int step : {1, -1, 8, -8}) {
+        const bool alongRow = step == 1 || step == -1;
+        for (int end = 0; end < 64; ++end) {
+            // `end` is the run's last cell in the direction of the step; the cell after it must
+            // be empty and on the same row or column.
+            const int into = end + step;
+            if (into < 0 || into >= 64 || (alongRow && into / 8 != end / 8)) continue;
+            if (at(into) != 0 || IsCentre(into)) continue;
+            int lowest = kListed + 1;
+            for (int start = end, length = 1;; start -= step, ++length) {
+                if (start < 0 || start >= 64 || (alongRow && start / 8 != end / 8)) break;
+                const int v = at(start);
+                if (v <= 0 || v > kListed || IsCentre(start)) break;
+                lowest = std::min(lowest, v);
+                if (length < 2) continue;
+                // The lowest number lands on the cell after the one it stands on.
+                int landing = -1;
+                for (int c = start; c != into; c += step) {
+                    if (at(c) == lowest) landing = c + step;
+                }
+                if (lowest <= kMaxMove && !playable(lowest, landing)) continue;
+                if (!nearFailure(lowest)) continue;
+                add(Edit::Kind::Shift, start, end, step,
+                    kShift + kShiftPerCell * static_cast<float>(length), lowest);
+            }
         }
     }
 
@@ -230,18 +308,27 @@ int ApplySlipRepair(Values& values, const SlipRepair& r) {
         v = static_cast<std::int16_t>(value);
     };
     switch (r.kind) {
-        case Edit::Kind::Swap: {
+        case Edit::Kind::Swap:
+        case Edit::Kind::FarSwap: {
             const int va = values[static_cast<std::size_t>(r.a)];
             set(r.a, values[static_cast<std::size_t>(r.b)]);
             set(r.b, va);
             break;
         }
         case Edit::Kind::Neighbour:
+        case Edit::Kind::Moved:
             set(r.b, values[static_cast<std::size_t>(r.a)]);
             set(r.a, 0);
             break;
         case Edit::Kind::Digit:
+        case Edit::Kind::Reversed:
             set(r.a, r.value);
+            break;
+        case Edit::Kind::Shift:
+            // From the run's end, so no number is written over before it moves.
+            for (int c = r.b; c != r.a - r.value; c -= r.value)
+                set(c + r.value, values[static_cast<std::size_t>(c)]);
+            set(r.a, 0);
             break;
         case Edit::Kind::Skipped:
             for (int c = 0; c < 64; ++c) {
@@ -283,17 +370,38 @@ Edit DescribeAndApply(Values& values, const SlipRepair& r, const SheetNumbers& o
     Edit edit{r.kind, {}, {}};
     switch (r.kind) {
         case Edit::Kind::Swap:
+        case Edit::Kind::FarSwap:
             edit.text = "swap " + NumberText(at(r.a)) + " on " + CellName(r.a) + " and " +
                         NumberText(at(r.b)) + " on " + CellName(r.b);
             break;
         case Edit::Kind::Neighbour:
+        case Edit::Kind::Moved:
             edit.text =
                 "move " + NumberText(at(r.a)) + " from " + CellName(r.a) + " to " + CellName(r.b);
             break;
         case Edit::Kind::Digit:
-            edit.text = "read " + NumberText(at(r.a)) + " on " + CellName(r.a) + " as " +
-                        NumberText(r.value);
+            edit.text =
+                "read " + shown(r.a) + " on " + CellName(r.a) + " as " + NumberText(r.value);
             break;
+        case Edit::Kind::Reversed:
+            edit.text = CellName(r.a) + ": " + shown(r.a) + " should be " + NumberText(r.value) +
+                        ", its digits the other way round";
+            break;
+        case Edit::Kind::Shift: {
+            const bool alongRow = r.value == 1 || r.value == -1;
+            const int first = std::min<int>(r.a, r.b);
+            const int last = std::max<int>(r.a, r.b);
+            const char* way = r.value == 1    ? "right"
+                              : r.value == -1 ? "left"
+                              : r.value == 8  ? "down"
+                                              : "up";
+            edit.text =
+                (alongRow ? "row " + std::to_string(r.a / 8 + 1)
+                          : std::string("column ") + static_cast<char>('A' + r.a % 8)) +
+                ", " + CellName(first) + " to " + CellName(last) + ": every number one square " +
+                (r.value == 1 || r.value == -1 ? std::string("to the ") + way : std::string(way));
+            break;
+        }
         case Edit::Kind::Skipped: {
             const std::string range = RangeText(RangeOnSheet(before, r.value + 1, kListed), "go");
             edit.text = NumberText(r.value) + " was skipped: " + range + " down by one";

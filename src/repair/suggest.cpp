@@ -1,6 +1,8 @@
 #include "repair/suggest.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -16,6 +18,32 @@ using Clock = std::chrono::steady_clock;
 
 // Deeper searches than this cannot finish in any budget worth waiting for.
 constexpr int kDeepest = 6;
+
+// Every slip costs this beside its kind's own cost: minus the log of the chance that a given
+// number of the sheet carries a slip at all, so a repair of more slips is less likely.
+constexpr double kPerEdit = 4.0;
+// The cheapest slip's own cost, for the least a deeper repair can cost.
+constexpr double kCheapestSlip = 1.5;
+// A repair that misses the paper's result is this much less likely: the result on the paper is
+// itself wrong about once in fifty sheets, and a wrong game reaches it by chance only rarely.
+constexpr double kMissesResult = 7.0;
+// A deeper search stops being worth it when its cheapest repair would be this much less likely
+// than the best found (e^4.6, a hundredth).
+constexpr double kNegligible = 4.6;
+// The share of the probability the first repair needs to be sure; set where the quality test
+// finds sure repairs right on 99 of 100 sheets.
+constexpr double kSureShare = 0.9;
+// A repair of several slips has more ways to be wrong than its share says: on sheets with two
+// and three slips, those with 98 % of the share were right on fewer than 99 in 100. So only a
+// repair of one slip is ever sure.
+constexpr std::size_t kSureEditsAtMost = 1;
+// A second listed repair with the same final count and another game makes the list ambiguous
+// when it has at least this share: the players must be asked.
+constexpr double kRivalShare = 0.02;
+// Even a far less likely one makes the first unsure: the result cannot tell them apart, and
+// sheets with several slips find the played game among such rivals more often than their
+// shares say.
+constexpr double kSureRivalShare = 0.001;
 // How often the clock is read, in candidate sheets.
 constexpr int kClockEvery = 64;
 
@@ -45,12 +73,9 @@ struct Found {
     std::string game;
 };
 
-// With the paper's result, the repairs that reach it come before all others: a sheet is only
-// sound when it does, and the others are listed for a result that was itself misread. Then fewer
-// edits, then likelier ones.
+// Likelier first: the cost is minus the log of the repair's probability, the paper's result
+// weighing in as evidence.
 bool Better(const Found& a, const Found& b) {
-    if (a.matches != b.matches) return a.matches;
-    if (a.path.size() != b.path.size()) return a.path.size() < b.path.size();
     if (a.cost != b.cost) return a.cost < b.cost;
     return a.game < b.game;
 }
@@ -68,14 +93,32 @@ public:
 
     bool RootSound() const { return nodes_[0].failure == kSound; }
 
-    // Iterative deepening: every repair with one edit, then with two, and so on, until enough
-    // repairs were found or the budget ran out.
+    // Iterative deepening: every repair with one edit, then with two, and so on, until a deeper
+    // repair could no longer matter beside those found, or the budget ran out.
+    // Within one depth, the likelier repairs first: passes under a rising bound on the cost, so
+    // that a sheet whose likely repairs are found soon is spared the unlikely rest.
     void Run() {
         const int deepest = std::clamp(options_.maxEdits, 0, kDeepest);
+        constexpr std::array<double, 4> kSlack = {2.0, 4.5, 8.0,
+                                                  std::numeric_limits<double>::infinity()};
         for (int limit = 1; limit <= deepest && !outOfTime_; ++limit) {
-            Expand(0, limit);
-            if (Enough()) break;
+            for (const double slack : kSlack) {
+                costBound_ = limit * (kPerEdit + kCheapestSlip) + slack;
+                Expand(0, limit);
+                if (outOfTime_) return;
+                // What was not tried costs more than the bound, or needs another edit.
+                const double untried =
+                    std::min(costBound_, (limit + 1) * (kPerEdit + kCheapestSlip));
+                if (Enough(untried)) return;
+            }
         }
+    }
+
+    // The sum over all repairs found of e^-cost, relative to the best, for the shares.
+    double Total(double best) const {
+        double total = 0;
+        for (const auto& [game, f] : found_) total += std::exp(best - f.cost);
+        return total;
     }
 
     bool OutOfTime() const { return outOfTime_; }
@@ -91,11 +134,12 @@ public:
     }
 
 private:
-    // Enough repairs to fill the list; with the paper's result, repairs that reach it.
-    bool Enough() const {
-        int count = 0;
-        for (const auto& [game, f] : found_) count += f.matches ? 1 : 0;
-        return count >= options_.top;
+    // Any deeper repair would be so much less likely than the best found that it could not
+    // change the list's order nor, to speak of, the first one's share.
+    bool Enough(double untried) const {
+        double best = std::numeric_limits<double>::infinity();
+        for (const auto& [game, f] : found_) best = std::min(best, f.cost);
+        return best + kNegligible <= untried;
     }
 
     bool CheckClock() {
@@ -112,7 +156,10 @@ private:
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const SlipRepair& a, const SlipRepair& b) { return a.cost < b.cost; });
         Node& child = nodes_[static_cast<std::size_t>(depth + 1)];
+        // The least the edits still to come add.
+        const double rest = (limit - depth - 1) * (kPerEdit + kCheapestSlip);
         for (const SlipRepair& candidate : candidates) {
+            if (pathCost_ + kPerEdit + candidate.cost + rest > costBound_) break;
             if (CheckClock()) return;
             child.values = node.values;
             const int first = ApplySlipRepair(child.values, candidate);
@@ -130,6 +177,7 @@ private:
             }
             child.failure = failure;
             path_.push_back(candidate);
+            pathCost_ += kPerEdit + candidate.cost;
             if (failure == kSound || failure == kFailsResult) Record(child, failure == kSound);
             if (failure != kSound && depth + 1 < limit) {
                 // The child's prefix becomes its own before its children replay from it.
@@ -140,6 +188,7 @@ private:
                 Expand(depth + 1, limit);
             }
             path_.pop_back();
+            pathCost_ -= kPerEdit + candidate.cost;
             if (outOfTime_) return;
         }
     }
@@ -173,7 +222,8 @@ private:
         for (int n = 1; n <= last; ++n)
             game += static_cast<char>(child.index.cellOf[static_cast<std::size_t>(n)]);
         Found f{path_, 0, matches, game};
-        for (const SlipRepair& s : path_) f.cost += s.cost;
+        for (const SlipRepair& s : path_) f.cost += kPerEdit + s.cost;
+        if (!matches) f.cost += kMissesResult;
         auto [it, inserted] = found_.try_emplace(std::move(game), f);
         if (!inserted && Better(f, it->second)) it->second = std::move(f);
     }
@@ -182,6 +232,9 @@ private:
     const Clock::time_point deadline_;
     std::array<Node, kDeepest + 1> nodes_;
     std::vector<SlipRepair> path_;
+    double pathCost_ = 0;
+    // Candidates that would make the repair cost more are not tried in this pass.
+    double costBound_ = 0;
     // The best repair of each game found, by the game's squares in move order.
     std::unordered_map<std::string, Found> found_;
     int sinceClock_ = 0;
@@ -211,8 +264,31 @@ SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) 
     if (search->RootSound() || options.top <= 0) return result;
     search->Run();
     result.budgetRanOut = search->OutOfTime();
-    for (const Found& f : search->Best())
+    const std::vector<Found> best = search->Best();
+    if (best.empty()) return result;
+    const double total = search->Total(best.front().cost);
+    for (const Found& f : best) {
         result.suggestions.push_back(Materialise(numbers, f, options.paper));
+        result.suggestions.back().probability = std::exp(best.front().cost - f.cost) / total;
+    }
+    // A likely rival with the same final count: the result cannot tell them apart.
+    Suggestion& first = result.suggestions.front();
+    bool rival = false;
+    for (std::size_t i = 1; i < result.suggestions.size() && !result.ambiguous; ++i) {
+        const Suggestion& other = result.suggestions[i];
+        if (other.result != first.result || other.probability < kSureRivalShare) continue;
+        rival = true;
+        if (other.probability < kRivalShare) continue;
+        result.ambiguous = true;
+        for (std::size_t c = 0; c < 64; ++c) {
+            const bool taken = first.sheet[c] >= 1 && first.sheet[c] <= kMaxMove;
+            const bool otherTaken = other.sheet[c] >= 1 && other.sheet[c] <= kMaxMove;
+            if ((taken || otherTaken) && first.sheet[c] != other.sheet[c])
+                result.differingSquares.push_back(Square::OfCell(static_cast<int>(c)));
+        }
+    }
+    first.sure = !rival && !result.budgetRanOut && first.probability >= kSureShare &&
+                 first.edits.size() <= kSureEditsAtMost && first.matchesResult.value_or(true);
     return result;
 }
 

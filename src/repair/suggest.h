@@ -8,6 +8,7 @@
 
 #include "rules/board.h"
 #include "rules/replay.h"
+#include "rules/square.h"
 
 namespace velmo::repair {
 
@@ -21,13 +22,17 @@ struct CellEdit {
 // One slip put right.
 struct Edit {
     enum class Kind {
-        Swap,       // two numbers exchanged
+        Swap,       // two numbers up to three apart exchanged
         Neighbour,  // a number moved to the neighbouring square it belongs on
-        Digit,      // a digit misread: 1/7, 6/8/9/0, 3/8, 5/6, 4/9, 2/7
+        Digit,      // a number misread: a digit (1/7, 6/8/9/0, 3/8, 5/6, 4/9, 2/7) or the whole
         Skipped,    // a number skipped: the numbers above it go down by one
         Twice,      // a number written twice: one of the two and all above it go up by one
         Missing,    // a move not written: an empty square gets it, the numbers from it go up by one
         Stray,      // a number that belongs on no square, cleared
+        Reversed,   // a number written with its two digits the other way round: 21 for 12
+        Shift,      // a run of a row or column written one square over
+        FarSwap,    // two numbers four or more apart exchanged
+        Moved,      // a number moved to the square it belongs on, two or more squares away
     };
     Kind kind;
     // In words: "swap 25 on E2 and 26 on F2".
@@ -48,21 +53,31 @@ struct Suggestion {
     DiscCount result;
     // Whether `result` is the paper's result; nothing when no result was given.
     std::optional<bool> matchesResult;
+    // Its share of the probability among all the repairs the search found, 0 to 1, from how
+    // often each of its slips happens and, with the paper's result, whether it reaches it.
+    double probability = 0;
+    // Only ever the first: likely enough, and no other repair with the same final count is, so
+    // that it is the game that was played on all but about one sheet in a hundred.
+    bool sure = false;
 };
 
 struct SearchOptions {
-    int maxEdits = 3;
+    // The search goes deeper only while a deeper repair could still matter beside the ones found.
+    int maxEdits = 5;
     int top = 5;
     std::optional<DiscCount> paper;
     std::chrono::milliseconds budget{1000};
 };
 
 struct SearchResult {
-    // Best first: the repairs that reach the paper's result before those that do not, then fewer
-    // edits, then likelier slips. No two give the same game.
+    // Likeliest first. No two give the same game.
     std::vector<Suggestion> suggestions;
     // The search stopped at its time budget; there may be better repairs it did not reach.
     bool budgetRanOut = false;
+    // Two listed repairs that are both likely give the same final count with different games:
+    // only the players can say which was played. The squares where the two games differ.
+    bool ambiguous = false;
+    std::vector<Square> differingSquares;
 };
 
 // The smallest sets of slips whose repair makes the sheet sound (see IsSound). A sound sheet

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "notation/notation.h"
+#include "repair/words.h"
 
 namespace velmo {
 
@@ -44,12 +45,20 @@ std::string RepairText(int rank, const repair::Suggestion& suggestion) {
     if (suggestion.matchesResult.has_value()) {
         text += *suggestion.matchesResult ? ", as on the paper" : ", not as on the paper";
     }
+    text += "\n    " + repair::LikelihoodText(suggestion);
+    if (!suggestion.sure) {
+        const std::string compare = repair::CompareText(suggestion);
+        if (!compare.empty()) text += ": " + compare;
+    }
     return text;
 }
 
 std::string SearchStatusText(const repair::SearchResult& result, const SheetNumbers& numbers,
                              std::optional<DiscCount> paper, int maxEdits) {
-    if (!result.suggestions.empty()) return "Return or a double click applies the selected repair.";
+    if (!result.suggestions.empty()) {
+        const std::string apply = "Return or a double click applies the selected repair.";
+        return result.ambiguous ? repair::AmbiguityText(result) + "\n" + apply : apply;
+    }
     if (repair::IsSound(numbers, paper)) return "The sheet needs no repair.";
     if (result.budgetRanOut) return "No repair found before the search ran out of time.";
     return "No repair of up to " + std::to_string(maxEdits) +

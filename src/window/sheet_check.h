@@ -22,10 +22,12 @@ std::string DiagnosisText(const std::vector<repair::Finding>& findings);
 std::vector<int> FramedCells(const std::vector<repair::Finding>& findings);
 
 // A repair in the list, with its rank from 1: its edits, the summary it gives, its final count
-// and whether that is the paper's result.
+// and whether that is the paper's result; then how likely it is, and for a repair that is not
+// sure the squares to compare with the paper.
 std::string RepairText(int rank, const repair::Suggestion& suggestion);
 
-// The line under the repairs once a search has run on `numbers`.
+// The line under the repairs once a search has run on `numbers`, after the squares to compare
+// when two likely repairs give the same final count with different games.
 std::string SearchStatusText(const repair::SearchResult& result, const SheetNumbers& numbers,
                              std::optional<DiscCount> paper, int maxEdits);
 

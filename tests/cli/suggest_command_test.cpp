@@ -48,10 +48,15 @@ TEST(SuggestCommand, PrintsTheProblemsThenTheRepairsBestFirst) {
     const std::string best =
         "sheet.txt:1: 2 repairs, best first\n"
         "  1. swap 25 on D2 and 26 on B3\n"
-        "     60: 33-31, result 33-31, the paper's result\n"
+        "     60: 33-31, result 33-31, the paper's result, not sure, 84 %\n"
         "     " +
         std::string(kGame) + "\n";
     EXPECT_NE(text.find(best), std::string::npos) << text;
+    // 24 and 26 swapped reaches the same count with another game: only the players can say.
+    EXPECT_NE(text.find("  Two repairs give the same final count with different games: compare "
+                        "D2, B3, C8 with the paper and ask the players.\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(SuggestCommand, ASoundSheetNeedsNothing) {
@@ -102,6 +107,12 @@ TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
     EXPECT_EQ(first["summary"], "60: 33-31");
     EXPECT_EQ(first["result"], "33-31");
     EXPECT_EQ(first["matches_result"], true);
+    EXPECT_NEAR(first["probability"].get<double>(), 0.844, 1e-9);
+    EXPECT_EQ(first["sure"], false);
+    EXPECT_LT(json["suggestions"][1]["probability"].get<double>(), 0.844);
+    EXPECT_EQ(json["suggestions"][1]["sure"], false);
+    EXPECT_EQ(json["ambiguous"], true);
+    EXPECT_EQ(json["differing_squares"], nlohmann::ordered_json::parse(R"(["D2","B3","C8"])"));
 }
 
 TEST(SuggestCommand, MatchesResultIsNullWithoutThePapersResult) {

@@ -79,16 +79,23 @@ repair::Suggestion Repair(std::vector<repair::Edit> edits, std::optional<bool> m
 
 TEST(SheetCheck, ARepairInWords) {
     using Kind = repair::Edit::Kind;
-    const repair::Edit swap{Kind::Swap, "swap 25 on E2 and 26 on F2", {}};
-    const repair::Edit digit{Kind::Digit, "read 47 on H1 as 41", {}};
-    EXPECT_EQ(RepairText(1, Repair({swap}, std::nullopt)),
-              "1. swap 25 on E2 and 26 on F2\n    gives 60: 33-31, final count 33-31");
-    EXPECT_EQ(RepairText(2, Repair({swap, digit}, true)),
+    const repair::Edit swap{Kind::Swap, "swap 25 on E2 and 26 on F2", {{12, 26}, {13, 25}}};
+    const repair::Edit digit{Kind::Digit, "read 47 on H1 as 41", {{7, 41}}};
+    repair::Suggestion sure = Repair({swap}, std::nullopt);
+    sure.probability = 0.996;
+    sure.sure = true;
+    EXPECT_EQ(RepairText(1, sure),
+              "1. swap 25 on E2 and 26 on F2\n    gives 60: 33-31, final count 33-31\n"
+              "    sure, 99 %");
+    repair::Suggestion second = Repair({swap, digit}, true);
+    second.probability = 0.404;
+    EXPECT_EQ(RepairText(2, second),
               "2. swap 25 on E2 and 26 on F2; read 47 on H1 as 41\n"
-              "    gives 60: 33-31, final count 33-31, as on the paper");
+              "    gives 60: 33-31, final count 33-31, as on the paper\n"
+              "    not sure, 40 %: compare H1, E2, F2 with the paper");
     EXPECT_EQ(RepairText(5, Repair({digit}, false)),
               "5. read 47 on H1 as 41\n    gives 60: 33-31, final count 33-31, not as on the "
-              "paper");
+              "paper\n    not sure, 0 %: compare H1 with the paper");
 }
 
 TEST(SheetCheck, TheLineUnderTheRepairs) {
@@ -100,6 +107,9 @@ TEST(SheetCheck, TheLineUnderTheRepairs) {
     repair::SearchResult none;
     repair::SearchResult outOfTime;
     outOfTime.budgetRanOut = true;
+    repair::SearchResult ambiguous = found;
+    ambiguous.ambiguous = true;
+    ambiguous.differingSquares = {Square::OfCell(At("C2")), Square::OfCell(At("H5"))};
     struct Case {
         const repair::SearchResult& result;
         const SheetNumbers& numbers;
@@ -108,6 +118,9 @@ TEST(SheetCheck, TheLineUnderTheRepairs) {
     };
     const Case cases[] = {
         {found, broken, std::nullopt, "Return or a double click applies the selected repair."},
+        {ambiguous, broken, DiscCount{33, 31},
+         "Two repairs give the same final count with different games: compare C2, H5 with the "
+         "paper and ask the players.\nReturn or a double click applies the selected repair."},
         {none, sound, std::nullopt, "The sheet needs no repair."},
         {none, sound, DiscCount{33, 31}, "The sheet needs no repair."},
         {outOfTime, sound, DiscCount{40, 24}, "No repair found before the search ran out of time."},

@@ -161,7 +161,8 @@ TEST(Suggest, AResultNoRepairReachesStillListsTheRepairs) {
 }
 
 // On sheets with up to three slips: every suggestion replays completely to its moves and summary,
-// gives its sheet from the edits, and no two give the same game; the best come first.
+// gives its sheet from the edits, and no two give the same game; the likeliest come first, with
+// shares of the probability that add up to no more than one, and only the first may be sure.
 TEST(Suggest, EverySuggestionKeepsItsPromises) {
     const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_FALSE(games.empty());
@@ -176,9 +177,10 @@ TEST(Suggest, EverySuggestionKeepsItsPromises) {
         const std::optional<DiscCount> paper = i % 2 == 0 ? std::optional(result) : std::nullopt;
         const SearchResult found = Suggest(sheet, Options(paper));
         std::set<std::string> games;
-        std::size_t edits = 0;
-        bool reached = true;
-        for (const Suggestion& s : found.suggestions) {
+        double probability = 1;
+        double shares = 0;
+        for (std::size_t k = 0; k < found.suggestions.size(); ++k) {
+            const Suggestion& s = found.suggestions[k];
             EXPECT_EQ(ApplyEdits(sheet, s.edits), s.sheet);
             EXPECT_TRUE(IsSound(s.sheet, std::nullopt)) << s.moves;
             const Replay replay = ReplaySheet(s.sheet);
@@ -187,13 +189,20 @@ TEST(Suggest, EverySuggestionKeepsItsPromises) {
                                      std::to_string(replay.discs.white));
             EXPECT_EQ(s.result, ScoreWithEmpties(replay.discs));
             EXPECT_TRUE(games.insert(s.moves).second) << "the same game twice: " << s.moves;
-            const bool reaches = s.matchesResult.value_or(true);
-            if (reaches == reached) {
-                EXPECT_GE(s.edits.size(), edits) << "fewer edits after more";
+            // Likeliest first, each a share of the whole.
+            EXPECT_GT(s.probability, 0);
+            EXPECT_LE(s.probability, probability) << "a likelier repair after a less likely one";
+            probability = s.probability;
+            shares += s.probability;
+            EXPECT_TRUE(k == 0 || !s.sure) << "only the first repair can be sure";
+            if (s.sure) {
+                EXPECT_NE(s.matchesResult, false) << "sure of a repair that misses the result";
             }
-            EXPECT_TRUE(reached || !reaches);
-            reached = reaches;
-            edits = s.edits.size();
+        }
+        EXPECT_LE(shares, 1 + 1e-9);
+        if (found.ambiguous) {
+            EXPECT_FALSE(found.suggestions.front().sure);
+            EXPECT_FALSE(found.differingSquares.empty());
         }
     }
 }

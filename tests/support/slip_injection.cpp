@@ -67,6 +67,14 @@ const char* SlipName(Slip slip) {
             return "missing";
         case Slip::Stray:
             return "stray";
+        case Slip::Reversed:
+            return "reversed";
+        case Slip::Shift:
+            return "shift";
+        case Slip::FarSwap:
+            return "far_swap";
+        case Slip::Moved:
+            return "moved";
     }
     return "?";
 }
@@ -163,6 +171,12 @@ bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
             sheet[static_cast<std::size_t>(c)] = Pick(random, 1, kListedNumbers);
             return true;
         }
+        // The wider slips are made by the slip generator.
+        case Slip::Reversed:
+        case Slip::Shift:
+        case Slip::FarSwap:
+        case Slip::Moved:
+            return false;
     }
     return false;
 }
