@@ -275,8 +275,8 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
                 for (int c = start; c != into; c += step) {
                     if (at(c) == lowest) landing = c + step;
                 }
+                // Few runs have room to move, so they are tried however far before the failure.
                 if (lowest <= kMaxMove && !playable(lowest, landing)) continue;
-                if (!nearFailure(lowest)) continue;
                 add(Edit::Kind::Shift, start, end, step,
                     kShift + kShiftPerCell * static_cast<float>(length), lowest);
             }

@@ -18,6 +18,11 @@ namespace {
 // H1, 44 on F1, 47 on G7.
 constexpr const char* kFullGame = test::kSampleGame;
 constexpr DiscCount kFullResult{33, 31};
+// A wipe-out after 36 moves, with empty squares all over the board: 40-0, 64-0 with the empties.
+// Row 3 holds 36 on E3, 29 on G3 and 24 on H3; column G 29, 21, 5, 8, 18 and 17 from G3 down.
+constexpr const char* kWipeOut =
+    "F5F6E6F4G5E7F7G6H5F8D8H6H7C5H4E8G8G7D6C7G4D7H8H3B7B8H2A7G3C8A8A6B6C6B5E3";
+constexpr DiscCount kWipeOutResult{64, 0};
 
 std::size_t At(const char* name) {
     return static_cast<std::size_t>(Square::FromName(name)->Cell());
@@ -83,6 +88,43 @@ std::vector<SlipCase> SlipCases() {
     add(
         "a stray number on a starting square", kFullGame, kFullResult,
         [](SheetNumbers& s) { s[At("D4")] = 12; }, Edit::Kind::Stray, "clear the stray 12 on D4");
+    add(
+        "two numbers far apart swapped on squares that are not neighbours", kFullGame, kFullResult,
+        [](SheetNumbers& s) { std::swap(s[At("C5")], s[At("E2")]); }, Edit::Kind::FarSwap,
+        "swap 12 on E2 and 37 on C5");
+    add(
+        "a number with its digits reversed", kFullGame, kFullResult,
+        [](SheetNumbers& s) { s[At("C5")] = 21; }, Edit::Kind::Reversed,
+        "C5: 21 should be 12, its digits the other way round");
+    add(
+        "a number misread as one no digit slip explains", kFullGame, kFullResult,
+        [](SheetNumbers& s) { s[At("H4")] = 52; }, Edit::Kind::Digit, "read 52 on H4 as 23");
+    add(
+        "a number written two squares from its own", kWipeOut, kWipeOutResult,
+        [](SheetNumbers& s) {
+            s[At("G3")] = 0;
+            s[At("E1")] = 29;
+        },
+        Edit::Kind::Moved, "move 29 from E1 to G3");
+    add(
+        "a run of a row written one square to the left", kWipeOut, kWipeOutResult,
+        [](SheetNumbers& s) {
+            s[At("F3")] = 29;
+            s[At("G3")] = 24;
+            s[At("H3")] = 0;
+        },
+        Edit::Kind::Shift, "row 3, F3 to G3: every number one square to the right");
+    add(
+        "a run of a column written one square up", kWipeOut, kWipeOutResult,
+        [](SheetNumbers& s) {
+            for (const char* square : {"G2", "G3", "G4", "G5", "G6", "G7"}) {
+                const Square below = Square::At(Square::FromName(square)->Row() + 1,
+                                                Square::FromName(square)->Col());
+                s[At(square)] = s[static_cast<std::size_t>(below.Cell())];
+            }
+            s[At("G8")] = 0;
+        },
+        Edit::Kind::Shift, "column G, G2 to G7: every number one square down");
     add(
         "a number on the neighbouring square, a starting one", kFullGame, kFullResult,
         [](SheetNumbers& s) {
