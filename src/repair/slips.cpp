@@ -53,8 +53,6 @@ constexpr int Distance(int a, int b) {
     return std::max(dr < 0 ? -dr : dr, dc < 0 ? -dc : dc);
 }
 
-constexpr bool AreNeighbours(int a, int b) { return Distance(a, b) == 1; }
-
 // 21 for 12: the number with its two digits the other way round, 0 when there is none.
 constexpr int ReversedValue(int value) {
     if (value < 10 || value > 99) return 0;
@@ -324,12 +322,15 @@ int ApplySlipRepair(Values& values, const SlipRepair& r) {
         case Edit::Kind::Reversed:
             set(r.a, r.value);
             break;
-        case Edit::Kind::Shift:
+        case Edit::Kind::Shift: {
             // From the run's end, so no number is written over before it moves.
-            for (int c = r.b; c != r.a - r.value; c -= r.value)
+            const int first = static_cast<std::uint8_t>(r.a);
+            const int last = static_cast<std::uint8_t>(r.b);
+            for (int c = last; c != first - r.value; c -= r.value)
                 set(c + r.value, values[static_cast<std::size_t>(c)]);
-            set(r.a, 0);
+            set(first, 0);
             break;
+        }
         case Edit::Kind::Skipped:
             for (int c = 0; c < 64; ++c) {
                 const int v = values[static_cast<std::size_t>(c)];

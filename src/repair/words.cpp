@@ -1,6 +1,7 @@
 #include "repair/words.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmo::repair {
 
@@ -15,7 +16,7 @@ bool ReplaysCompletely(const Replay& replay, const SheetNumbers& numbers) {
 namespace {
 
 std::string Percent(double probability) {
-    const int percent = static_cast<int>(probability * 100 + 0.5);
+    const auto percent = static_cast<int>(std::lround(probability * 100));
     // A share that rounds to 100 while other repairs were found is not all of it.
     return std::to_string(probability < 1 && percent == 100 ? 99 : percent) + " %";
 }
