@@ -202,7 +202,8 @@ private slots:
 void PanelTest::editAndToolsMenus() {
     Window w;
     const QList<QAction*> top = w.window.menuBar()->actions();
-    QCOMPARE(top.size(), 3);
+    // File, Edit, Tools, Tournament.
+    QCOMPARE(top.size(), 4);
     const QList<QAction*> edit = top[1]->menu()->actions();
     QCOMPARE(edit.size(), 2);
     QCOMPARE(edit[0], w.Action("mnuUndo"));

@@ -258,11 +258,12 @@ void WindowTest::fontsAndInitialTexts() {
 void WindowTest::menu() {
     Window w;
     const QList<QAction*> top = w.window.menuBar()->actions();
-    // File as it always was; Edit and Tools come after it.
-    QCOMPARE(top.size(), 3);
+    // File as it always was; Edit, Tools and Tournament come after it.
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), QStringLiteral("File"));
     QCOMPARE(top[1]->text(), QStringLiteral("Edit"));
     QCOMPARE(top[2]->text(), QStringLiteral("Tools"));
+    QCOMPARE(top[3]->text(), QStringLiteral("Tournament"));
     QMenu* file = top[0]->menu();
     QVERIFY(file);
     const QList<QAction*> items = file->actions();

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "tournament/workbook.h"
 #include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
@@ -19,6 +20,8 @@
 #include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
 #include "window/qt/shortcut_release_filter.h"
+#include "window/qt/tournament_menu.h"
+#include "window/round_session.h"
 
 namespace velmo::qt {
 
@@ -68,6 +71,7 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
         ownPlatform_ = std::make_unique<QtPlatform>(this);
         platform = ownPlatform_.get();
     }
+    platform_ = platform;
     setWindowTitle(QString::fromUtf8(kAppTitle));
     // A sizable border with minimise and close, and no maximise: the layout is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -118,6 +122,7 @@ MainWindow::~MainWindow() {
     form_->onSheetReplaced = nullptr;
     form_->onHistoryChanged = nullptr;
     delete checkPanel_;
+    delete tournament_;
     delete takeCentralWidget();
 }
 
@@ -209,6 +214,9 @@ void MainWindow::BuildMenu() {
     }
     connect(checkPanel_, &CheckPanel::closingByKey, shortcutFilter_,
             [filter = shortcutFilter_](int key) { filter->IgnoreReleaseOf(key); });
+
+    tournament_ =
+        new TournamentMenu(form, *platform_, *this, *shortcutFilter_, *txtBlack_, *txtWhite_);
 }
 
 void MainWindow::UpdateEditMenu() {
@@ -223,6 +231,15 @@ bool MainWindow::Load() {
 }
 
 bool MainWindow::OpenFile(const QString& path) {
+    // A workbook opens in the round panel, the other files as one game in the sheet.
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) &&
+            tournament::LooksLikeWorkbook(file.read(16).toStdString())) {
+            tournament_->OpenTournament(path);
+            return true;
+        }
+    }
     // The name as the file system spells it, as the records layer opens it.
     return form_->OpenFile(QFile::encodeName(path).toStdString());
 }

@@ -17,6 +17,7 @@ namespace velmo::qt {
 class CheckPanel;
 class GridWidget;
 class ShortcutReleaseFilter;
+class TournamentMenu;
 
 // The one window: the scoresheet, the move list, the buttons, the text boxes and the File menu,
 // each at its fixed place. It shows the form's controls and passes every event the form handles
@@ -42,6 +43,7 @@ public:
     GridWidget& ref() { return *ref_; }
     GridWidget& numeri() { return *numeri_; }
     CheckPanel& checkPanel() { return *checkPanel_; }
+    TournamentMenu& tournamentMenu() { return *tournament_; }
 
 signals:
     // After every verification of the sheet, whatever started it.
@@ -74,6 +76,8 @@ private:
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     CheckPanel* checkPanel_ = nullptr;
+    TournamentMenu* tournament_ = nullptr;
+    Platform* platform_ = nullptr;
     ShortcutReleaseFilter* shortcutFilter_ = nullptr;
 };
 

@@ -1,0 +1,114 @@
+#include "window/qt/round_panel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "notation/notation.h"
+#include "window/round_session.h"
+
+namespace velmo::qt {
+
+RoundPanel::RoundPanel(RoundSession& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
+    setObjectName(QStringLiteral("roundPanel"));
+    setWindowTitle(QStringLiteral("Round"));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout();
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("roundTitle"));
+    top->addWidget(title_, 1);
+    top->addWidget(new QLabel(QStringLiteral("Round"), this));
+    round_ = new QSpinBox(this);
+    round_->setObjectName(QStringLiteral("roundNumber"));
+    round_->setRange(1, 999);
+    top->addWidget(round_);
+    layout->addLayout(top);
+
+    table_ = new QTableWidget(0, 5, this);
+    table_->setObjectName(QStringLiteral("roundTable"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("Table"), QStringLiteral("Black"),
+                                       QStringLiteral("White"), QStringLiteral("Result"),
+                                       QStringLiteral("State")});
+    table_->verticalHeader()->hide();
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 1);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("roundMessage"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(message_);
+    resize(440, 420);
+
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { OpenRow(row); });
+    connect(round_, &QSpinBox::valueChanged, this, [this](int round) {
+        if (refreshing_ || round == session_.Round()) return;
+        session_.ShowRound(round);
+        Refresh();
+        emit gameOpened();
+    });
+}
+
+void RoundPanel::ShowBeside() {
+    if (!placed_ && parentWidget() != nullptr) {
+        placed_ = true;
+        const QRect main = parentWidget()->window()->frameGeometry();
+        move(std::max(0, main.left() - width() - 8), main.top());
+    }
+    Refresh();
+    show();
+    raise();
+}
+
+void RoundPanel::Refresh() {
+    refreshing_ = true;
+    const tournament::Workbook* workbook = session_.Workbook();
+    title_->setText(workbook ? QString::fromStdString(workbook->Info().name) : QString());
+    round_->setValue(session_.Round());
+    const auto& entries = session_.Entries();
+    table_->setRowCount(static_cast<int>(entries.size()));
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const tournament::RoundEntry& entry = entries[k];
+        const QString cells[] = {
+            QString::number(entry.table), QString::fromStdString(entry.black),
+            QString::fromStdString(entry.white),
+            entry.paperResult ? QString::fromStdString(ResultText(*entry.paperResult)) : QString(),
+            QString::fromLatin1(tournament::StateName(entry.state))};
+        for (int column = 0; column < 5; ++column) {
+            table_->setItem(static_cast<int>(k), column, new QTableWidgetItem(cells[column]));
+        }
+    }
+    if (session_.Current() >= 0) table_->selectRow(session_.Current());
+    refreshing_ = false;
+}
+
+void RoundPanel::SetMessage(const QString& message) { message_->setText(message); }
+
+void RoundPanel::OpenRow(int row) {
+    if (refreshing_ || row < 0) return;
+    const tournament::Status status = session_.StoreAndOpen(row);
+    // A store that fails keeps the game in hand; the panel says why.
+    SetMessage(QString::fromStdString(status.message));
+    Refresh();
+    emit gameOpened();
+}
+
+void RoundPanel::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        OpenRow(table_->currentRow());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace velmo::qt

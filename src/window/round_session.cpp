@@ -1,0 +1,113 @@
+#include "window/round_session.h"
+
+#include <algorithm>
+
+#include "notation/notation.h"
+#include "rules/replay.h"
+#include "text/number_text.h"
+#include "tournament/games.h"
+#include "window/form.h"
+
+namespace velmo {
+
+void RoundSession::Start(std::unique_ptr<tournament::Workbook> workbook) {
+    workbook_ = std::move(workbook);
+    const std::vector<int> rounds = workbook_->Rounds();
+    round_ = rounds.empty() ? 1 : rounds.front();
+    ShowRound(round_);
+}
+
+void RoundSession::Reload() { entries_ = workbook_->Round(round_); }
+
+void RoundSession::ShowRound(int round) {
+    round_ = round;
+    Reload();
+    current_ = -1;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].state == tournament::GameState::NotTyped) {
+            OpenEntry(static_cast<int>(k));
+            return;
+        }
+    }
+    if (!entries_.empty()) OpenEntry(0);
+}
+
+void RoundSession::OpenEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    current_ = index;
+    const tournament::RoundEntry& entry = entries_[static_cast<std::size_t>(index)];
+    const std::string tournament =
+        workbook_->Info().name + " - " + tournament::PlaceText(entry.round, entry.table);
+    if (const std::optional<tournament::StoredGame> game =
+            workbook_->Game(entry.round, entry.table)) {
+        form_.OpenSheet(game->cells, game->black, game->white, tournament);
+    } else {
+        form_.OpenSheet({}, entry.black, entry.white, tournament);
+    }
+}
+
+tournament::Status RoundSession::StoreInHand() {
+    if (!workbook_ || current_ < 0) return {};
+    const tournament::RoundEntry& entry = entries_[static_cast<std::size_t>(current_)];
+    tournament::StoredGame game;
+    game.round = entry.round;
+    game.table = entry.table;
+    game.black = form_.txtBlack().Text();
+    game.white = form_.txtWhite().Text();
+    SheetNumbers numbers{};
+    for (int cell = 0; cell < 64; ++cell) {
+        std::string text = form_.Ref().TextArray(cell);
+        // An empty cell holds two blanks in the grid; it is stored empty.
+        if (Trim(text).empty()) text.clear();
+        numbers[static_cast<std::size_t>(cell)] = NumberValue(text);
+        game.cells[static_cast<std::size_t>(cell)] = std::move(text);
+    }
+    const bool typed = std::any_of(game.cells.begin(), game.cells.end(),
+                                   [](const std::string& cell) { return !cell.empty(); });
+    const std::optional<tournament::StoredGame> before = workbook_->Game(entry.round, entry.table);
+    // Passing over a table not typed leaves it not typed.
+    if (!typed && !before) return {};
+    game.moves = MoveString(ReplaySheet(numbers));
+    game.paperResult = entry.paperResult;
+    if (before) game.repairs = before->repairs;
+    tournament::Status status = workbook_->Store(game);
+    if (status) Reload();
+    return status;
+}
+
+tournament::Status RoundSession::StoreAndNext() {
+    tournament::Status status = StoreInHand();
+    if (!status) return status;
+    const int count = static_cast<int>(entries_.size());
+    for (int step = 1; step <= count; ++step) {
+        const int index = (current_ + step) % count;
+        if (entries_[static_cast<std::size_t>(index)].state == tournament::GameState::NotTyped) {
+            OpenEntry(index);
+            return status;
+        }
+    }
+    return status;
+}
+
+tournament::Status RoundSession::StoreAndOpen(int index) {
+    tournament::Status status = StoreInHand();
+    if (status) OpenEntry(index);
+    return status;
+}
+
+tournament::Status RoundSession::StoreAndStep(int step) {
+    tournament::Status status = StoreInHand();
+    if (!status) return status;
+    const int index = current_ + step;
+    if (index >= 0 && index < static_cast<int>(entries_.size())) OpenEntry(index);
+    return status;
+}
+
+std::vector<std::string> RoundSession::PlayerNames() const {
+    std::vector<std::string> names;
+    if (!workbook_) return names;
+    for (const tournament::Player& player : workbook_->Players()) names.push_back(player.name);
+    return names;
+}
+
+}  // namespace velmo

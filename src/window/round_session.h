@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tournament/workbook.h"
+
+namespace velmo {
+
+class Form;
+
+// The round panel's logic, below the toolkit: the workbook open in the window, the round shown,
+// the game in hand, and the moves between games. Opening a game fills the form's sheet and
+// names; storing reads them back. A store that fails leaves the game in hand in the form.
+class RoundSession {
+public:
+    explicit RoundSession(Form& form) : form_(form) {}
+
+    // Takes a workbook opened (or made) elsewhere; the first round is shown and its first table
+    // not typed is opened.
+    void Start(std::unique_ptr<tournament::Workbook> workbook);
+    bool Active() const { return workbook_ != nullptr; }
+    tournament::Workbook* Workbook() { return workbook_.get(); }
+
+    int Round() const { return round_; }
+    void ShowRound(int round);
+    const std::vector<tournament::RoundEntry>& Entries() const { return entries_; }
+    // The index in Entries() of the game in hand; -1 when none.
+    int Current() const { return current_; }
+
+    // Opens the game of an entry: its stored sheet, or for a table not typed an empty sheet with
+    // the pairing's names.
+    void OpenEntry(int index);
+    // Stores the game in hand and opens the game of an entry (a click or Return in the panel).
+    tournament::Status StoreAndOpen(int index);
+    // Stores the game in hand (a table not typed whose sheet is still empty is left as it is);
+    // on failure the message, naming the file, comes back.
+    tournament::Status StoreInHand();
+    // Ctrl+Return: stores the game in hand and opens the next table of the round not typed.
+    tournament::Status StoreAndNext();
+    // Ctrl+PgDown and Ctrl+PgUp: stores the game in hand and opens the next or previous table.
+    tournament::Status StoreAndStep(int step);
+
+    // The players' names, for completing the name boxes.
+    std::vector<std::string> PlayerNames() const;
+
+private:
+    void Reload();
+
+    Form& form_;
+    std::unique_ptr<tournament::Workbook> workbook_;
+    int round_ = 1;
+    std::vector<tournament::RoundEntry> entries_;
+    int current_ = -1;
+};
+
+}  // namespace velmo

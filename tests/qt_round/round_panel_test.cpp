@@ -1,0 +1,156 @@
+// The Tournament menu and the round panel on the real widgets, offscreen: a round's games typed
+// and stored with Ctrl+Return, the panel following, the name boxes completing, and the workbook
+// opened again in a new window with the games there.
+#include "window/qt/round_panel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "fake_platform.h"
+#include "tournament/workbook.h"
+#include "window/form.h"
+#include "window/qt/grid_widget.h"
+#include "window/qt/main_window.h"
+#include "window/qt/tournament_menu.h"
+#include "window/round_session.h"
+
+using velmo::qt::MainWindow;
+
+namespace {
+
+struct Window {
+    velmo::test::FakePlatform platform;
+    MainWindow window{&platform};
+    Window() {
+        if (!window.Load()) qFatal("the window did not load");
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) qFatal("the window did not become active");
+    }
+    QTableWidget& Table() { return window.tournamentMenu().Panel().Table(); }
+    QString Cell(int row, int column) { return Table().item(row, column)->text(); }
+    QLineEdit* Edit(const char* name) {
+        return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    // Types a game as a move string with Ok.
+    void Moves(const char* moves) {
+        Edit("strSequenza")->setText(QString::fromLatin1(moves));
+        window.findChild<QPushButton*>(QStringLiteral("OkSeq"))->click();
+    }
+    void Key(int key) {
+        QTest::keyClick(&window.ref(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+    }
+};
+
+constexpr const char* kGame =
+    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2"
+    "A1A2B1H8H7H6H5H2H3A6A7A8B7B8";
+
+}  // namespace
+
+class RoundPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(folder.isValid()); }
+
+    void typesARoundStoresItAndFindsItAgain() {
+        const QString path = folder.filePath(QStringLiteral("autumn.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("round1.csv"));
+        std::ofstream(csv.toStdString()) << "round,table,black,white,result\n"
+                                            "1,1,Urano Kento,Ohno Tomohiro,33-31\n"
+                                            "1,2,Ann Lee,Bo Chen\n"
+                                            "1,3,Cy Diaz,Di Eng\n";
+        {
+            Window w;
+            velmo::qt::TournamentMenu& menu = w.window.tournamentMenu();
+            QVERIFY(!w.window.findChild<QAction*>(QStringLiteral("mnuStoreNext"))->isEnabled());
+            QVERIFY(menu.NewTournament(path, QStringLiteral("Autumn Open")));
+            QVERIFY(menu.ImportPairings(csv));
+            QVERIFY(menu.Panel().isVisible());
+            QCOMPARE(w.Table().rowCount(), 3);
+            QCOMPARE(w.Cell(0, 1), QStringLiteral("Urano Kento"));
+            QCOMPARE(w.Cell(0, 3), QStringLiteral("33-31"));
+            QCOMPARE(w.Cell(0, 4), QStringLiteral("not typed"));
+            // The pairing fills the names of the game not typed.
+            QCOMPARE(w.Edit("txtBlack")->text(), QStringLiteral("Urano Kento"));
+
+            w.window.ref().setFocus();
+            w.Moves(kGame);
+            w.Key(Qt::Key_Return);
+            QCOMPARE(w.Cell(0, 4), QStringLiteral("sound"));
+            QCOMPARE(w.Table().currentRow(), 1);
+            QCOMPARE(w.Edit("txtBlack")->text(), QStringLiteral("Ann Lee"));
+            QVERIFY(w.platform.messages.empty());
+            QCOMPARE(w.platform.beeps, 0);
+
+            // The name boxes complete from the players.
+            QCompleter* completer = w.Edit("txtWhite")->completer();
+            QVERIFY(completer != nullptr);
+            completer->setCompletionPrefix(QStringLiteral("ohno"));
+            QCOMPARE(completer->currentCompletion(), QStringLiteral("Ohno Tomohiro"));
+
+            w.Moves("F5D6C3");
+            w.Edit("txtWhite")->setText(QStringLiteral("Bo Chen-Walker"));
+            w.Key(Qt::Key_Return);
+            QCOMPARE(w.Cell(1, 2), QStringLiteral("Bo Chen-Walker"));
+            QCOMPARE(w.Cell(1, 4), QStringLiteral("not sound"));
+            // A new name joins the list.
+            completer->setCompletionPrefix(QStringLiteral("walker"));
+            QCOMPARE(completer->currentCompletion(), QStringLiteral("Bo Chen-Walker"));
+
+            // Ctrl+PgUp goes back to table 2 with its sheet as stored.
+            w.Key(Qt::Key_PageUp);
+            QCOMPARE(w.Table().currentRow(), 1);
+            QCOMPARE(w.Edit("strSequenza")->text(), QStringLiteral("F5D6C3"));
+            w.Key(Qt::Key_PageDown);
+            QCOMPARE(w.Table().currentRow(), 2);
+
+            // A click on a row opens its game.
+            QTest::mouseClick(w.Table().viewport(), Qt::LeftButton, {},
+                              w.Table().visualItemRect(w.Table().item(0, 0)).center());
+            QCOMPARE(w.Edit("txtWhite")->text(), QStringLiteral("Ohno Tomohiro"));
+            QCOMPARE(w.Edit("Text1")->text(), QStringLiteral("60: 33-31"));
+
+            // A second window cannot change the workbook the first holds.
+            Window second;
+            QVERIFY(!second.window.tournamentMenu().OpenTournament(path));
+            QCOMPARE(second.platform.messages.size(), std::size_t{1});
+            QVERIFY(second.platform.messages.front().find("open in another window") !=
+                    std::string::npos);
+        }
+        Window again;
+        QVERIFY(again.window.OpenFile(path));
+        QCOMPARE(again.Table().rowCount(), 3);
+        QCOMPARE(again.Cell(0, 4), QStringLiteral("sound"));
+        QCOMPARE(again.Cell(1, 4), QStringLiteral("not sound"));
+        QCOMPARE(again.Cell(2, 4), QStringLiteral("not typed"));
+    }
+
+    void refusesAPairingsListWithAProblemAndNamesTheLine() {
+        const QString path = folder.filePath(QStringLiteral("bad.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("bad.csv"));
+        std::ofstream(csv.toStdString()) << "1,1,A,B\n1,1,C,D\n";
+        Window w;
+        QVERIFY(w.window.tournamentMenu().NewTournament(path, QStringLiteral("T")));
+        QVERIFY(!w.window.tournamentMenu().ImportPairings(csv));
+        QCOMPARE(w.platform.messages.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(w.platform.messages.front()),
+                 csv + QStringLiteral(":2: round 1 table 1 again (first on line 1)\nNothing was "
+                                      "imported."));
+        QCOMPARE(w.Table().rowCount(), 0);
+    }
+
+private:
+    QTemporaryDir folder;
+};
+
+QTEST_MAIN(RoundPanelTest)
+#include "round_panel_test.moc"
