@@ -97,8 +97,8 @@ FileSet::StepHook KillAt(int kill) {
     return [kill, steps = 0](std::string_view) mutable { return ++steps != kill; };
 }
 
-records::WriteReport Write(const std::vector<records::GameRecord>& games,
-                           const std::string& output, FileSet::StepHook step) {
+records::WriteReport Write(const std::vector<records::GameRecord>& games, const std::string& output,
+                           FileSet::StepHook step) {
     records::WthorWriteOptions options;
     options.output = output;
     options.step = std::move(step);
@@ -135,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!(flags & 0x01)) std::filesystem::remove(scratch / "WTHOR.JOU");
     if (!(flags & 0x02)) std::filesystem::remove(scratch / "WTHOR.TRN");
-    if (flags & 0x04) std::filesystem::rename(scratch / "old.wtb", scratch / "games.wtb");
+    std::error_code error;
+    // Old games of several years give no old file: then there is none.
+    if (flags & 0x04) std::filesystem::rename(scratch / "old.wtb", scratch / "games.wtb", error);
     const FolderBytes oldSet = scratch.Snapshot();
 
     std::vector<records::GameRecord> games;
@@ -153,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const records::WriteReport killed = Write(games, targetOutput, KillAt(kill));
     if (recoveryKill > 0) {
         std::string reason;
-        fuzz::Require(FileSet::Open(target.path().string(), reason, KillAt(recoveryKill)) !=
-                          nullptr,
-                      "the folder opens: " + reason);
+        fuzz::Require(
+            FileSet::Open(target.path().string(), reason, KillAt(recoveryKill)) != nullptr,
+            "the folder opens: " + reason);
     }
     std::string reason;
     fuzz::Require(FileSet::Open(target.path().string(), reason) != nullptr,
