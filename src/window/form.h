@@ -18,6 +18,8 @@
 
 namespace velmo {
 
+struct SheetFileOutcome;
+
 // Initial texts of the window's boxes.
 inline constexpr const char* kText1Initial = "Text1";
 inline constexpr const char* kBlackInitial = "Black Player";
@@ -79,6 +81,9 @@ public:
     // Opens the first game of the file at `path`, in any format the records layer reads. A file
     // that gives no game is named in a message box and changes nothing.
     bool OpenFile(const std::string& path);
+    // Shows what reading a file gave (ReadSheetFile, which may run away from the window): its
+    // game in place of the sheet, or the message.
+    bool ShowOpenedFile(const SheetFileOutcome& file);
 
     // A repair chosen in the check panel: the numbers go into their cells as two-digit texts,
     // as a move string entry writes them, and the sheet is verified.

@@ -28,8 +28,9 @@ bool Form::LoadSheet(const std::array<std::string, 64>& cells, const std::string
     return Verify();
 }
 
-bool Form::OpenFile(const std::string& path) {
-    const SheetFileOutcome file = ReadSheetFile(path);
+bool Form::OpenFile(const std::string& path) { return ShowOpenedFile(ReadSheetFile(path)); }
+
+bool Form::ShowOpenedFile(const SheetFileOutcome& file) {
     if (!file.ok) {
         // The sheet stays as it was: at start-up the empty one, after a drop the one in hand.
         platform_.MessageBox(file.error);

@@ -1,15 +1,22 @@
 #include "window/qt/main_window.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "tournament/workbook.h"
 #include "window/form.h"
@@ -22,6 +29,7 @@
 #include "window/qt/shortcut_release_filter.h"
 #include "window/qt/tournament_menu.h"
 #include "window/round_session.h"
+#include "window/sheet_file.h"
 
 namespace velmo::qt {
 
@@ -73,6 +81,9 @@ MainWindow::MainWindow(Platform* platform, QWidget* parent) : QMainWindow(parent
     }
     platform_ = platform;
     setWindowTitle(QString::fromUtf8(kAppTitle));
+    openPoll_ = new QTimer(this);
+    openPoll_->setInterval(20);
+    connect(openPoll_, &QTimer::timeout, this, &MainWindow::PollOpen);
     // A sizable border with minimise and close, and no maximise: the layout is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -244,6 +255,66 @@ bool MainWindow::OpenFile(const QString& path) {
     return form_->OpenFile(QFile::encodeName(path).toStdString());
 }
 
+struct MainWindow::PendingOpen {
+    std::string path;
+    std::atomic<bool> done{false};
+    SheetFileOutcome outcome;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+void MainWindow::OpenFileInBackground(const QString& path) {
+    CancelOpen();
+    auto job = std::make_shared<PendingOpen>();
+    job->path = QFile::encodeName(path).toStdString();
+    pending_ = job;
+    // The thread owns nothing of the window: it fills the job, which the window polls.
+    std::thread([job] {
+        job->outcome = ReadSheetFile(job->path);
+        job->done.store(true, std::memory_order_release);
+    }).detach();
+    if (openBox_ == nullptr) {
+        openBox_ = new QDialog(this);
+        openBox_->setObjectName(QStringLiteral("openBox"));
+        openBox_->setWindowTitle(windowTitle());
+        auto* layout = new QVBoxLayout(openBox_);
+        openLabel_ = new QLabel(openBox_);
+        openLabel_->setTextFormat(Qt::PlainText);
+        openLabel_->setMaximumWidth(400);
+        openLabel_->setWordWrap(true);
+        layout->addWidget(openLabel_);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), openBox_);
+        cancel->setObjectName(QStringLiteral("openCancel"));
+        layout->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, this, &MainWindow::CancelOpen);
+        connect(openBox_, &QDialog::rejected, this, &MainWindow::CancelOpen);
+    }
+    openLabel_->setText(QStringLiteral("Reading %1 …").arg(path));
+    openPoll_->start();
+}
+
+void MainWindow::CancelOpen() {
+    pending_.reset();
+    openPoll_->stop();
+    if (openBox_ != nullptr) openBox_->hide();
+}
+
+void MainWindow::PollOpen() {
+    if (!pending_) return;
+    if (!pending_->done.load(std::memory_order_acquire)) {
+        // A read that is not done at once gets its box, so it can be cancelled.
+        if (std::chrono::steady_clock::now() - pending_->started > std::chrono::milliseconds(300) &&
+            !openBox_->isVisible()) {
+            openBox_->show();
+        }
+        return;
+    }
+    const std::shared_ptr<PendingOpen> job = std::move(pending_);
+    openPoll_->stop();
+    openBox_->hide();
+    form_->ShowOpenedFile(job->outcome);
+    emit opened();
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
@@ -273,7 +344,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
-    OpenFile(path);
+    OpenFileInBackground(path);
 }
 
 }  // namespace velmo::qt

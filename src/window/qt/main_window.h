@@ -4,7 +4,10 @@
 #include <memory>
 
 class QAction;
+class QDialog;
+class QLabel;
 class QLineEdit;
+class QTimer;
 class QPushButton;
 
 namespace velmo {
@@ -35,9 +38,17 @@ public:
     // and the program was ended; the window must then not be shown.
     bool Load();
 
-    // Opens the first game of a file (given on the command line or dropped on the window).
-    // False when a picture was missing and the program was ended.
+    // Opens the first game of a file here and now. False when a picture was missing and the
+    // program was ended.
     bool OpenFile(const QString& path);
+    // Opens the first game of a file (given on the command line or dropped on the window) as it
+    // is read away from the window: the window goes on taking input and keeps the sheet in hand
+    // until the game arrives. A read that takes long (a FIFO, a slow disk) shows a box with
+    // Cancel; cancelling, or opening another file, drops what the read gives.
+    void OpenFileInBackground(const QString& path);
+    void CancelOpen();
+    // Whether a file is being read for the sheet.
+    bool Opening() const { return pending_ != nullptr; }
 
     Form& form() { return *form_; }
     GridWidget& ref() { return *ref_; }
@@ -48,6 +59,8 @@ public:
 signals:
     // After every verification of the sheet, whatever started it.
     void verified();
+    // A file read in the background was shown: its game, or the message that it gave none.
+    void opened();
 
 protected:
     // A local file dragged over the window may be dropped; the first one dropped is opened.
@@ -60,6 +73,9 @@ private:
     void BuildMenu();
     void BuildControls(QWidget* client);
     void UpdateEditMenu();
+    void PollOpen();
+
+    struct PendingOpen;
 
     std::unique_ptr<Platform> ownPlatform_;
     std::unique_ptr<Form> form_;
@@ -79,6 +95,12 @@ private:
     TournamentMenu* tournament_ = nullptr;
     Platform* platform_ = nullptr;
     ShortcutReleaseFilter* shortcutFilter_ = nullptr;
+    // The read under way; shared with its thread, which may outlive a cancel (a FIFO nobody
+    // writes blocks it for good) and then finds nobody waiting for it.
+    std::shared_ptr<PendingOpen> pending_;
+    QTimer* openPoll_ = nullptr;
+    QDialog* openBox_ = nullptr;
+    QLabel* openLabel_ = nullptr;
 };
 
 }  // namespace velmo::qt
