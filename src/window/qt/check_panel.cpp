@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <string>
@@ -22,6 +23,19 @@ namespace velmo::qt {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// A word too long to wrap (a pasted text) would widen the panel past the screen: it is cut.
+QString Wrappable(const QString& text) {
+    constexpr int kLongest = 40;
+    QString shown;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run == kLongest + 1) shown += QChar(0x2026);
+        if (run <= kLongest) shown += c;
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -43,7 +57,14 @@ CheckPanel::CheckPanel(Form& form, GridWidget& ref, QWidget* parent)
     diagnosis_->setTextFormat(Qt::PlainText);
     diagnosis_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     diagnosis_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(diagnosis_);
+    // A sheet with many findings scrolls inside the panel, which keeps its size.
+    auto* findings = new QScrollArea(this);
+    findings->setObjectName(QStringLiteral("findings"));
+    findings->setWidget(diagnosis_);
+    findings->setWidgetResizable(true);
+    findings->setFrameShape(QFrame::NoFrame);
+    findings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(findings, 1);
 
     auto* resultRow = new QHBoxLayout;
     auto* resultLabel = new QLabel(QStringLiteral("Result on the paper:"), this);
@@ -87,6 +108,9 @@ CheckPanel::CheckPanel(Form& form, GridWidget& ref, QWidget* parent)
 }
 
 void CheckPanel::ShowBeside() {
+    if (const QScreen* screen =
+            parentWidget() != nullptr ? parentWidget()->screen() : this->screen())
+        setMaximumSize(screen->availableGeometry().size());
     if (!isVisible()) {
         PlaceBesideParent();
         show();
@@ -129,7 +153,7 @@ void CheckPanel::ReadPaperResult() {
     std::string error;
     paper_ = repair::ParsePaperResult(text, &error);
     if (!paper_) {
-        resultError_->setText(Text(error) +
+        resultError_->setText(Wrappable(Text(error)) +
                               QStringLiteral(" The repairs are searched without it."));
         resultError_->show();
     }
@@ -145,7 +169,7 @@ void CheckPanel::Refresh() {
     numbers_ = ReadSheetNumbers(form_.Ref());
     const SheetNumbers& numbers = numbers_;
     const std::vector<repair::Finding> findings = repair::Diagnose(numbers, paper_);
-    diagnosis_->setText(Text(DiagnosisText(findings)));
+    diagnosis_->setText(Wrappable(Text(DiagnosisText(findings))));
     ref_.SetFramedCells(FramedCells(findings));
 
     repair::SearchOptions options;
@@ -159,7 +183,7 @@ void CheckPanel::Refresh() {
         repairs_->addItem(Text(RepairText(static_cast<int>(i) + 1, suggestions_[i])));
     }
     if (!suggestions_.empty()) repairs_->setCurrentRow(0);
-    status_->setText(Text(SearchStatusText(result, numbers, paper_, kMaxEdits)));
+    status_->setText(Wrappable(Text(SearchStatusText(result, numbers, paper_, kMaxEdits))));
 }
 
 void CheckPanel::ApplySelected() {
