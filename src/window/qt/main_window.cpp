@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,15 +242,23 @@ bool MainWindow::Load() {
     return true;
 }
 
+namespace {
+
+// Only a regular file can be a workbook; asking first keeps a FIFO from blocking the window.
+bool IsWorkbook(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           tournament::LooksLikeWorkbook(file.read(16).toStdString());
+}
+
+}  // namespace
+
 bool MainWindow::OpenFile(const QString& path) {
     // A workbook opens in the round panel, the other files as one game in the sheet.
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) &&
-            tournament::LooksLikeWorkbook(file.read(16).toStdString())) {
-            tournament_->OpenTournament(path);
-            return true;
-        }
+    if (IsWorkbook(path)) {
+        tournament_->OpenTournament(path);
+        return true;
     }
     // The name as the file system spells it, as the records layer opens it.
     return form_->OpenFile(QFile::encodeName(path).toStdString());
@@ -264,6 +273,10 @@ struct MainWindow::PendingOpen {
 
 void MainWindow::OpenFileInBackground(const QString& path) {
     CancelOpen();
+    if (IsWorkbook(path)) {
+        tournament_->OpenTournament(path);
+        return;
+    }
     auto job = std::make_shared<PendingOpen>();
     job->path = QFile::encodeName(path).toStdString();
     pending_ = job;
