@@ -63,6 +63,8 @@ struct GameToSolve {
     int index = 0;
     solve::PositionAt at;
     solve::Solution solution;
+    // The theoretical score the file holds for Black at the same empties (WTHOR); -1 for none.
+    int recorded = -1;
 };
 
 void SolveInParallel(std::vector<GameToSolve>& games, const SolveOptions& options) {
@@ -87,11 +89,13 @@ int SolveFiles(const SolveOptions& options, CommandContext& context) {
     for (const std::string& file : options.files) {
         const records::GameSinks sinks{
             [&](records::GameRecord&& game) {
+                const bool same = game.theoreticalDepth == options.empties;
                 games.push_back({file,
                                  game.line,
                                  game.index,
                                  solve::PositionAtEmpties(game.moves, options.empties),
-                                 {}});
+                                 {},
+                                 same ? game.theoreticalBlack : -1});
                 return true;
             },
             [&](records::ReadProblem&& problem) {
@@ -138,12 +142,23 @@ int SolveFiles(const SolveOptions& options, CommandContext& context) {
             json["score"] = black;
             json["best"] = best;
             json["nodes"] = game.solution.nodes;
+            if (game.recorded >= 0) {
+                json["recorded"] = game.recorded;
+                json["agrees"] = game.recorded == blackDiscs;
+            }
             context.out << JsonLine(json) << '\n';
         } else {
             context.out << where << ": " << options.empties << " empties, "
                         << SideName(position.toMove) << " to move: perfect play " << blackDiscs
-                        << '-' << 64 - blackDiscs << ", best " << best << '\n';
+                        << '-' << 64 - blackDiscs << ", best " << best;
+            if (game.recorded == blackDiscs) {
+                context.out << "; the file says " << game.recorded << " too";
+            } else if (game.recorded >= 0) {
+                context.out << "; the file says " << game.recorded << ", not " << blackDiscs;
+            }
+            context.out << '\n';
         }
+        if (game.recorded >= 0 && game.recorded != blackDiscs) someNot = true;
     }
     if (unreadable) return kUnreadable;
     return someNot ? kSomeNotSound : kAllSound;

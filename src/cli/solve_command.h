@@ -35,9 +35,10 @@ std::optional<Position> ParseBoardText(const std::string& board, const std::stri
 // The number of search threads for --jobs: the value itself, or every core for 0.
 int SearchThreads(int jobs);
 
-// Solves the position of --board, or the position at --empties of every game of the files.
-// Returns the exit status: 0 when everything was solved, 1 when a game could not be played to
-// the position, 2 for bad input.
+// Solves the position of --board, or the position at --empties of every game of the files; a
+// game whose file holds a theoretical score at the same empties (WTHOR) is compared with it.
+// Returns the exit status: 0 when everything was solved (and agrees), 1 when a game could not be
+// played to the position or its file's theoretical score differs, 2 for bad input.
 int RunSolve(const SolveOptions& options, CommandContext& context);
 
 // Adds `solve` to the command line.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli_fixture.h"
 #include "plain_solver.h"
+#include "records/wthor_bytes.h"
 #include "rules/replay.h"
 #include "sheets.h"
 #include "solve/game_position.h"
@@ -105,6 +107,42 @@ TEST_F(SolveCommand, EveryGameOfAFileAtItsEmpties) {
     EXPECT_EQ(first["black"], (64 + black) / 2);
     EXPECT_EQ(first["score"], black);
     EXPECT_EQ(first["empties"], 14);
+}
+
+// A WTHOR file's theoretical scores at the same empties are checked: the first game's is the
+// plain search's, the second's one disc off.
+TEST_F(SolveCommand, AWthorFilesTheoreticalScoresAreChecked) {
+    std::ifstream in(kWthor2025, std::ios::binary);
+    std::string bytes(16 + 2 * 68, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes[4] = 2;
+    bytes[5] = bytes[6] = bytes[7] = 0;
+    bytes[14] = 14;
+    for (int g = 0; g < 2; ++g) {
+        std::vector<Square> moves;
+        for (int i = 0; i < 60; ++i) {
+            moves.push_back(records::detail::SquareOfMoveByte(
+                static_cast<unsigned char>(bytes[16 + 68 * g + 8 + i])));
+        }
+        const Position at = *solve::PositionAtEmpties(moves, 14).position;
+        test::PlainSearch plain;
+        const int score = plain.Score(at);
+        const int black = (64 + (at.toMove == Side::Black ? score : -score)) / 2;
+        bytes[16 + 68 * g + 7] = static_cast<char>(black + g);
+    }
+    const std::string file = Write("GAMES.wtb", bytes);
+    const Outcome outcome = Run({"--empties", "14", file});
+    EXPECT_EQ(outcome.status, 1);
+    std::istringstream lines(outcome.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_TRUE(first.ends_with(" too")) << first;
+    EXPECT_NE(second.find("; the file says "), std::string::npos) << second;
+    EXPECT_NE(second.find(", not "), std::string::npos) << second;
+
+    // At other empties the file's scores are not compared.
+    EXPECT_EQ(Run({"--empties", "12", file}).out.find("the file says"), std::string::npos);
 }
 
 }  // namespace
