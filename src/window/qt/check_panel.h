@@ -33,7 +33,7 @@ public:
         std::function<repair::SearchResult(const SheetNumbers&, const repair::SearchOptions&)>;
 
     // The search's limits: the slips of one sheet that a careful copy still has.
-    static constexpr int kMaxEdits = 3;
+    static constexpr int kMaxEdits = 5;
     static constexpr int kTop = 5;
 
     CheckPanel(Form& form, GridWidget& ref, QWidget* parent);
