@@ -48,7 +48,12 @@ def measure(net, writers, photos, seed, variation):
         dw += b
     written = ys > 0
     true_lp = np.take_along_axis(logp, ys[..., None], -1)[..., 0]
+    pairs = {}
+    for t, g in zip(ys[~right], guess[~right]):
+        pairs[(int(t), int(g))] = pairs.get((int(t), int(g)), 0) + 1
+    worst = sorted(pairs.items(), key=lambda kv: -kv[1])[:8]
     return {
+        "confusions": [f"{t}->{g} x{n}" for (t, g), n in worst],
         "photos": int(ys.shape[0]),
         "cells": float(right.mean()),
         "written_cells": float(right[written].mean()),
@@ -78,6 +83,7 @@ def main():
               f"top-3 cells {r['top3_cells'] * 100:.2f} %, "
               f"sheets with every cell right {r['sheets_all_cells_right'] * 100:.1f} % "
               f"({time.time() - t0:.0f} s)", flush=True)
+        print("   most frequent misreadings (true->read):", ", ".join(r["confusions"]))
     if args.json:
         with open(args.json, "w", encoding="ascii") as f:
             json.dump({"variation": args.variation, **results}, f, indent=2)

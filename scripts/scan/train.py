@@ -36,9 +36,11 @@ class CellNet(nn.Module):
             *block(24, 48), *block(48, 48), nn.MaxPool2d(2),  # 8
             *block(48, 96), nn.MaxPool2d(2),  # 4
         )
-        self.head = nn.Sequential(nn.Flatten(), nn.Dropout(0.25), nn.Linear(96 * 16, 128),
-                                  nn.ReLU(), nn.Dropout(0.25), nn.Linear(128, sheets.CLASSES),
-                                  nn.LogSoftmax(dim=1))
+        # The dense layers as convolutions over the whole 4 x 4 map: the same arithmetic, but
+        # Debian's torch runs convolutions far faster than its generic matrix product.
+        self.head = nn.Sequential(nn.Dropout(0.25), nn.Conv2d(96, 128, 4), nn.ReLU(),
+                                  nn.Dropout(0.25), nn.Conv2d(128, sheets.CLASSES, 1),
+                                  nn.Flatten(), nn.LogSoftmax(dim=1))
 
     def forward(self, x):
         return self.head(self.features(x))
