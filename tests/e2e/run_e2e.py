@@ -22,6 +22,7 @@ import scenario_keyboard  # noqa: E402
 import scenario_missing_picture  # noqa: E402
 import scenario_open  # noqa: E402
 import scenario_save  # noqa: E402
+import scenario_tournament  # noqa: E402
 from games import read_games  # noqa: E402
 from velmo_app import Velmo  # noqa: E402
 from xsession import StepFailed, log, run  # noqa: E402
@@ -32,6 +33,7 @@ SCENARIOS = {
     "missing-picture": scenario_missing_picture.run,
     "check": scenario_check.run,
     "open": scenario_open.run,
+    "tournament": scenario_tournament.run,
 }
 
 

@@ -62,7 +62,9 @@ void RoundPanel::ShowBeside() {
     if (!placed_ && parentWidget() != nullptr) {
         placed_ = true;
         const QRect main = parentWidget()->window()->frameGeometry();
-        move(std::max(0, main.left() - width() - 8), main.top());
+        // Left of the window, or right of it where the screen has no room on the left.
+        const int left = main.left() - width() - 8;
+        move(left >= 0 ? left : main.right() + 8, main.top());
     }
     Refresh();
     show();
