@@ -85,6 +85,7 @@ std::optional<std::string> ReadArchive(std::string_view head, std::streambuf& in
         archive_read_support_filter_xz(reader.get());
         archive_read_support_format_tar(reader.get());
         archive_read_support_format_raw(reader.get());
+        archive_read_support_format_empty(reader.get());
     }
     auto source = std::make_unique<Source>();
     source->in = &in;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <streambuf>
 #include <vector>
 
@@ -372,9 +373,11 @@ public:
         const std::string start = head.substr(0, 8);
         PrefixedBuffer whole(std::move(head), in);
         bool stopped = false;
+        int members = 0;
         std::optional<ReadOutcome> failed;
         const auto error =
             ReadArchive(start, whole, [&](const std::string& member, std::streambuf& data) {
+                ++members;
                 if (!member.empty() && IsNameList(member)) return true;
                 ReadOutcome read = ReadPlain(Head(data), data, std::nullopt, member);
                 if (!read && member.empty()) {
@@ -390,6 +393,11 @@ public:
                 return !stopped;
             });
         if (failed) return std::move(*failed);
+        if (!error && members == 0 && compression != Compression::Zip) {
+            // A stream that holds an empty file gives no member at all: read it as that file.
+            std::stringbuf empty;
+            return ReadPlain({}, empty, 0, {});
+        }
         if (error && !stopped) {
             if (!outcome.format && compression != Compression::Zip) {
                 outcome.error = "cannot read " + shown_ + ": its compressed data cannot be read (" +
