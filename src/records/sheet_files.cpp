@@ -153,8 +153,20 @@ void ReadIsaac(std::istream& in, const GameSinks& sinks) {
     }
     game.moves = SheetMoves(cells);
     game.cells = std::move(cells);
-    if (!sinks.Take(std::move(game))) return;
-    ReportTrailing(lines, line, sinks, "diagram");
+    // What follows the eighth row's line: a ninth row makes the diagram no sheet of this board,
+    // anything else is more text, which loses nothing.
+    while (lines.Next(line, tooLong)) {
+        if (!tooLong && IsBlankLine(line)) continue;
+        if (!tooLong && !line.empty() && line[0] == kVertical) {
+            Report(sinks, lines.LineNumber(), 1,
+                   "the diagram holds a ninth row here; a sheet has eight");
+            return;
+        }
+        if (!sinks.Take(std::move(game))) return;
+        Report(sinks, lines.LineNumber(), 1, "more after the diagram, which is not read", false);
+        return;
+    }
+    sinks.Take(std::move(game));
 }
 
 std::string TextBytes(const GameRecord& game) {

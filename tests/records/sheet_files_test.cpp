@@ -97,6 +97,9 @@ TEST(SheetFiles, ReportsADiagramItCannotReadWithItsLine) {
          "a line between two rows of the diagram is missing"},
         {good.substr(0, lineStart(7)) + "x" + good.substr(lineStart(7) + 1), 7,
          "a row of the diagram must start with its frame"},
+        // A ninth row and its line, after the eighth.
+        {good.substr(0, lineStart(21)) + good.substr(lineStart(19), lineStart(21) - lineStart(19)),
+         21, "the diagram holds a ninth row here; a sheet has eight"},
     };
     for (const auto& c : cases) {
         const ReadAll all = ReadAs(Format::Isaac, c.bytes);
@@ -105,6 +108,15 @@ TEST(SheetFiles, ReportsADiagramItCannotReadWithItsLine) {
         EXPECT_EQ(all.problems[0].message, c.message);
         EXPECT_TRUE(all.games.empty());
     }
+}
+
+TEST(SheetFiles, TextAfterTheDiagramIsANoteThatLosesNoGame) {
+    const ReadAll all =
+        ReadAs(Format::Isaac, Fixture("game-isaac.txt") + "\r\nSigned: the arbiter\r\n");
+    ASSERT_EQ(all.games.size(), 1U);
+    ASSERT_EQ(all.problems.size(), 1U);
+    EXPECT_EQ(all.problems[0].message, "more after the diagram, which is not read");
+    EXPECT_FALSE(all.problems[0].refused);
 }
 
 TEST(SheetFiles, ReadsTheWindowsTextFile) {
