@@ -13,6 +13,7 @@ games from the end of the year and the committed photos from the start, so they 
 """
 
 import argparse
+import multiprocessing as mp
 import os
 
 import cv2
@@ -115,15 +116,18 @@ def odd_photos(folder, games):
     return lines
 
 
-def bench(count, out, variation):
+def bench(count, out, variation, workers):
     games = sheets.load_games(2025)
-    pool = games[len(games) // 2 :]
+    held = games[len(games) // 2 :]
     for k, writers in enumerate(("mnist-test", "sklearn")):
         rng = np.random.default_rng(1900 + k)
-        items = [(f"{writers.split('-')[0]}-{i:04d}.jpg", pool[rng.integers(len(pool))],
+        items = [(f"{writers.split('-')[0]}-{i:04d}.jpg", held[rng.integers(len(held))],
                   i % 2 == 0, None) for i in range(count)]
         folder = os.path.join(out, writers.split("-")[0])
-        lines = write_set(folder, items, writers, 1910 + k, variation=variation)
+        chunks = [(folder, items[i : i + 25], writers, 1910 + 1000 * k + i, None, None, variation)
+                  for i in range(0, len(items), 25)]
+        with mp.get_context("fork").Pool(workers) as pool:
+            lines = [line for part in pool.starmap(write_set, chunks) for line in part]
         with open(os.path.join(folder, "photos.tsv"), "w", encoding="ascii") as f:
             f.write(HEADER)
             f.writelines(lines)
@@ -136,12 +140,13 @@ def main():
     ap.add_argument("--tests", action="store_true")
     ap.add_argument("--bench", type=int, default=0)
     ap.add_argument("--variation", choices=("normal", "hard"), default="normal")
+    ap.add_argument("--workers", type=int, default=6)
     ap.add_argument("--out", default=os.path.join(sheets.HERE, "out", "bench"))
     args = ap.parse_args()
     if args.tests:
         tests()
     if args.bench:
-        bench(args.bench, args.out, args.variation)
+        bench(args.bench, args.out, args.variation, args.workers)
     if not args.tests and not args.bench:
         ap.error("nothing to do: --tests or --bench N")
 
