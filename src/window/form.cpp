@@ -107,6 +107,10 @@ void Form::Reset_Click() {
     if (onSheetReplaced) onSheetReplaced();
     ResetRef();
     EndStep();
+    if (scan_.Active()) {
+        scan_.Clear();
+        if (onScanChanged) onScanChanged();
+    }
 }
 
 void Form::Verify_Click() { Verify(); }

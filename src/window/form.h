@@ -15,6 +15,7 @@
 #include "window/game_state.h"
 #include "window/layout.h"
 #include "window/sheet_history.h"
+#include "window/sheet_scan.h"
 
 namespace velmo {
 
@@ -85,6 +86,21 @@ public:
     // game in place of the sheet, or the message.
     bool ShowOpenedFile(const SheetFileOutcome& file);
 
+    // Tools → Read sheet from picture…, and a picture dropped on the window: the numbers the
+    // decoder reads go into the sheet as two-digit texts, the names stay, and the sheet is
+    // verified. A picture that gives no sheet is named in a message box and changes nothing.
+    bool ReadPicture(const std::string& path);
+    // The director's answer to a question about a cell: the picture is decoded again and the
+    // sheet filled anew.
+    void AnswerScan(Square square, int value);
+    // The sheet read from a picture, while the window shows it (New and an opened game end it).
+    const SheetScan& Scan() const { return scan_; }
+    // Fills the sheet from what the scan decodes; false only when the program was ended.
+    bool ShowScan();
+    SheetScan& ScanState() { return scan_; }
+    // After a picture is read, an answer decoded, or the scan ended.
+    std::function<void()> onScanChanged;
+
     // A repair chosen in the check panel: the numbers go into their cells as two-digit texts,
     // as a move string entry writes them, and the sheet is verified.
     void ApplyRepair(const std::vector<repair::CellEdit>& edits);
@@ -141,6 +157,7 @@ private:
     FormTextBoxes boxes_;
     GameState game_;
     SheetHistory history_;
+    SheetScan scan_;
     int verifications_ = 0;
 };
 

@@ -31,6 +31,10 @@ bool Form::LoadSheet(const std::array<std::string, 64>& cells, const std::string
 bool Form::OpenFile(const std::string& path) { return ShowOpenedFile(ReadSheetFile(path)); }
 
 bool Form::ShowOpenedFile(const SheetFileOutcome& file) {
+    if (file.ok && scan_.Active()) {
+        scan_.Clear();
+        if (onScanChanged) onScanChanged();
+    }
     if (!file.ok) {
         // The sheet stays as it was: at start-up the empty one, after a drop the one in hand.
         platform_.MessageBox(file.error);
@@ -50,6 +54,38 @@ void Form::ApplyRepair(const std::vector<repair::CellEdit>& edits) {
     }
     Verify();
     EndStep();
+}
+
+}  // namespace velmo
+
+namespace velmo {
+
+bool Form::ReadPicture(const std::string& path) {
+    std::string error;
+    if (!scan_.Read(path, platform_.ProgramDirectory(), error)) {
+        platform_.MessageBox(error);
+        HistoryChanged();
+        return true;
+    }
+    return ShowScan();
+}
+
+bool Form::ShowScan() {
+    std::array<std::string, 64> cells{};
+    for (int cell = 0; cell < 64; ++cell) {
+        const std::int64_t n = scan_.Decoding().numbers[static_cast<std::size_t>(cell)];
+        if (n > 0) cells[static_cast<std::size_t>(cell)] = TwoDigitText(n);
+    }
+    const bool shown = OpenSheet(cells, boxes_.txtBlack->Text(), boxes_.txtWhite->Text(),
+                                 boxes_.txtTournament->Text());
+    if (onScanChanged) onScanChanged();
+    return shown;
+}
+
+void Form::AnswerScan(Square square, int value) {
+    if (!scan_.Active()) return;
+    scan_.Answer(square, value);
+    ShowScan();
 }
 
 }  // namespace velmo

@@ -18,6 +18,7 @@ namespace velmo::qt {
 namespace {
 
 constexpr QRgb kFrameRed = 0xDC0000;
+constexpr QRgb kFrameAmber = 0xFFB000;
 
 QColor ToQColor(Color color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -65,6 +66,12 @@ void GridWidget::SetGridLineColor(const QColor& color) {
 void GridWidget::SetFramedCells(std::vector<int> cells) {
     if (cells == framed_) return;
     framed_ = std::move(cells);
+    update();
+}
+
+void GridWidget::SetAmberCells(std::vector<int> cells) {
+    if (cells == amber_) return;
+    amber_ = std::move(cells);
     update();
 }
 
@@ -129,20 +136,25 @@ void GridWidget::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    if (framed_.empty()) return;
-    // Three pixels wide, inside the cell, so the frames of neighbouring cells stay apart.
-    QPen frame{QColor(kFrameRed)};
-    frame.setWidth(3);
-    frame.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(frame);
-    painter.setBrush(Qt::NoBrush);
-    for (const int index : framed_) {
-        const int row = index / grid_.Cols();
-        const int col = index % grid_.Cols();
-        if (index < 0 || !grid_.InRange(row, col)) continue;
-        const QRect cell = geometry.CellRect(row, col);
-        if (!cell.isEmpty()) painter.drawRect(cell.adjusted(1, 1, -2, -2));
-    }
+    // Three pixels wide, inside the cell, so the frames of neighbouring cells stay apart; a
+    // red frame (a problem) is drawn over an amber one (a question).
+    const auto drawFrames = [&](const std::vector<int>& cells, QRgb colour) {
+        if (cells.empty()) return;
+        QPen frame{QColor(colour)};
+        frame.setWidth(3);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        for (const int index : cells) {
+            const int row = index / grid_.Cols();
+            const int col = index % grid_.Cols();
+            if (index < 0 || !grid_.InRange(row, col)) continue;
+            const QRect cell = geometry.CellRect(row, col);
+            if (!cell.isEmpty()) painter.drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+    };
+    drawFrames(amber_, kFrameAmber);
+    drawFrames(framed_, kFrameRed);
 }
 
 void GridWidget::keyPressEvent(QKeyEvent* event) {

@@ -31,6 +31,9 @@ public:
     // Cells drawn with a red frame over everything else, by cell index; none at first.
     void SetFramedCells(std::vector<int> cells);
     const std::vector<int>& FramedCells() const { return framed_; }
+    // Cells drawn with an amber frame (a question about them), under the red ones.
+    void SetAmberCells(std::vector<int> cells);
+    const std::vector<int>& AmberCells() const { return amber_; }
     GridGeometry Geometry() const;
     CellGrid& Grid() { return grid_; }
 
@@ -58,6 +61,7 @@ private:
     CellGrid& grid_;
     QColor gridLineColor_{192, 192, 192};
     std::vector<int> framed_;
+    std::vector<int> amber_;
     // Whether the button now going up went down on a cell.
     bool pressedOnCell_ = false;
     // Hardware key codes tell the digit row only on X keyboards.

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "window/qt/line_edit_box.h"
 #include "window/qt/one_line_validator.h"
 #include "window/qt/qt_platform.h"
+#include "window/qt/scan_questions.h"
 #include "window/qt/shortcut_release_filter.h"
 #include "window/qt/tournament_menu.h"
 #include "window/round_session.h"
@@ -60,6 +62,14 @@ QString DroppedFile(const QMimeData* mime) {
         if (url.isLocalFile()) return url.toLocalFile();
     }
     return {};
+}
+
+// A picture is read as a sheet from a photo; any other file is opened as a game.
+bool IsPicture(const QString& path) {
+    static const QStringList kPictures = {
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
+        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp")};
+    return kPictures.contains(QFileInfo(path).suffix().toLower());
 }
 
 QLineEdit* Edit(QWidget* client, const char* name, const TwipsRect& place) {
@@ -219,9 +229,18 @@ void MainWindow::BuildMenu() {
     check->setObjectName(QStringLiteral("mnuCheckSheet"));
     check->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(check, &QAction::triggered, checkPanel_, &CheckPanel::ShowBeside);
+    QAction* read = tools->addAction(QStringLiteral("Read sheet from picture…"));
+    read->setObjectName(QStringLiteral("mnuReadPicture"));
+    read->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(read, &QAction::triggered, this, &MainWindow::ReadPicture);
+    scanQuestions_ = new ScanQuestions(form, this);
+    form.onScanChanged = [this] {
+        ref_->SetAmberCells(form_->Scan().UnsureCells());
+        scanQuestions_->Update();
+    };
     // The shortcuts work from the panel too, where the repairs are applied.
     checkPanel_->addActions({undo_, redo_, check});
-    for (const QAction* action : {undo_, redo_, check}) {
+    for (const QAction* action : {undo_, redo_, check, read}) {
         shortcutFilter_->Reserve(action->shortcuts());
     }
     connect(checkPanel_, &CheckPanel::closingByKey, shortcutFilter_,
@@ -328,6 +347,14 @@ void MainWindow::PollOpen() {
     emit opened();
 }
 
+void MainWindow::ReadPicture() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Read sheet from picture"), QString(),
+        QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp);;All files (*)"));
+    if (path.isEmpty()) return;
+    form_->ReadPicture(QFile::encodeName(path).toStdString());
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
@@ -357,6 +384,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    if (IsPicture(path)) {
+        form_->ReadPicture(QFile::encodeName(path).toStdString());
+        return;
+    }
     OpenFileInBackground(path);
 }
 

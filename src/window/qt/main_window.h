@@ -18,6 +18,7 @@ class Platform;
 namespace velmo::qt {
 
 class CheckPanel;
+class ScanQuestions;
 class GridWidget;
 class ShortcutReleaseFilter;
 class TournamentMenu;
@@ -55,6 +56,10 @@ public:
     GridWidget& numeri() { return *numeri_; }
     CheckPanel& checkPanel() { return *checkPanel_; }
     TournamentMenu& tournamentMenu() { return *tournament_; }
+    ScanQuestions& scanQuestions() { return *scanQuestions_; }
+
+    // Tools → Read sheet from picture…: asks for the picture and reads it into the sheet.
+    void ReadPicture();
 
 signals:
     // After every verification of the sheet, whatever started it.
@@ -94,6 +99,7 @@ private:
     CheckPanel* checkPanel_ = nullptr;
     TournamentMenu* tournament_ = nullptr;
     Platform* platform_ = nullptr;
+    ScanQuestions* scanQuestions_ = nullptr;
     ShortcutReleaseFilter* shortcutFilter_ = nullptr;
     // The read under way; shared with its thread, which may outlive a cancel (a FIFO nobody
     // writes blocks it for good) and then finds nobody waiting for it.

@@ -1,0 +1,90 @@
+#include "window/qt/scan_questions.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "window/form.h"
+
+namespace velmo::qt {
+
+namespace {
+
+// The crop is shown at twice its size: a digit reads at a glance.
+constexpr int kCropZoom = 2;
+
+}  // namespace
+
+ScanQuestions::ScanQuestions(Form& form, QWidget* window)
+    : QWidget(window, Qt::Tool), form_(form), window_(window) {
+    setObjectName(QStringLiteral("ScanQuestions"));
+    setWindowTitle(QStringLiteral("Questions about the sheet"));
+    auto* layout = new QVBoxLayout(this);
+    crop_ = new QLabel(this);
+    crop_->setObjectName(QStringLiteral("questionCrop"));
+    question_ = new QLabel(this);
+    question_->setObjectName(QStringLiteral("questionText"));
+    QFont big = question_->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    question_->setFont(big);
+    keys_ = new QLabel(this);
+    layout->addWidget(crop_, 0, Qt::AlignHCenter);
+    layout->addWidget(question_);
+    layout->addWidget(keys_);
+}
+
+QString ScanQuestions::QuestionText() const { return question_->text(); }
+
+void ScanQuestions::Update() {
+    const std::vector<int> unsure = form_.Scan().UnsureCells();
+    if (unsure.empty()) {
+        hide();
+        return;
+    }
+    const Square square = Square::OfCell(unsure.front());
+    const cv::Mat crop = form_.Scan().Crop(square);
+    if (!crop.empty()) {
+        const QImage image(crop.data, crop.cols, crop.rows, static_cast<int>(crop.step),
+                           QImage::Format_Grayscale8);
+        crop_->setPixmap(
+            QPixmap::fromImage(image.scaled(crop.cols * kCropZoom, crop.rows * kCropZoom)));
+    }
+    question_->setText(QString::fromStdString(form_.Scan().Question(square)));
+    const std::vector<int> offered = form_.Scan().Offered(square);
+    QString keys;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        if (!keys.isEmpty()) keys += QStringLiteral(", ");
+        keys += QString::number(i + 1) + QStringLiteral(": ") +
+                (offered[i] == 0 ? QStringLiteral("empty") : QString::number(offered[i]));
+    }
+    keys_->setText(keys +
+                   QStringLiteral(", 0: empty; Escape closes (%1 questions)").arg(unsure.size()));
+    if (!isVisible()) {
+        move(window_->frameGeometry().topRight());
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void ScanQuestions::keyPressEvent(QKeyEvent* event) {
+    const std::vector<int> unsure = form_.Scan().UnsureCells();
+    if (event->key() == Qt::Key_Escape || unsure.empty()) {
+        hide();
+        return;
+    }
+    const Square square = Square::OfCell(unsure.front());
+    const std::vector<int> offered = form_.Scan().Offered(square);
+    const int key = event->key() - Qt::Key_0;
+    if (key == 0) {
+        form_.AnswerScan(square, 0);
+    } else if (key >= 1 && key <= static_cast<int>(offered.size())) {
+        form_.AnswerScan(square, offered[static_cast<std::size_t>(key - 1)]);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace velmo::qt

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace velmo {
+class Form;
+}
+
+namespace velmo::qt {
+
+// The questions of a sheet read from a picture, one at a time, beside the window: the cell's
+// crop from the photo, "C4: 23 or 28?", and one key to answer (1 for the first reading, 2 for
+// the second…, 0 for an empty cell). Each answer decodes the picture again; the panel then asks
+// the next question, and says so when the reading is sure of every cell.
+class ScanQuestions : public QWidget {
+    Q_OBJECT
+
+public:
+    ScanQuestions(Form& form, QWidget* window);
+
+    // Shows the least sure cell's question, or closes when there is none.
+    void Update();
+    QString QuestionText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Form& form_;
+    QWidget* window_;
+    QLabel* crop_ = nullptr;
+    QLabel* question_ = nullptr;
+    QLabel* keys_ = nullptr;
+};
+
+}  // namespace velmo::qt

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/square.h"
+#include "scan/cell_model.h"
+#include "scan/sheet_reader.h"
+
+namespace velmo {
+
+// The sheet read from a picture, while the window shows it: the network's readings, the
+// director's answers so far and the decoding they give. The model is loaded once, from
+// models/cells.onnx beside the program, when the first picture is read.
+class SheetScan {
+public:
+    // Reads the picture; false, with the reason in `error`, when no sheet was read (what was
+    // read before stays).
+    bool Read(const std::string& path, const std::string& programDirectory, std::string& error);
+    // A reading made elsewhere takes the place of the one in hand.
+    void Take(scan::SheetReading reading);
+    // The director says what the cell holds; the readings are decoded again.
+    void Answer(Square square, int value);
+    void Clear();
+
+    bool Active() const { return reading_.has_value(); }
+    // The decoding with every answer so far; only while Active.
+    const scan::Decoding& Decoding() const { return decoding_; }
+    // The cells to ask about, least sure first, by cell index; none when nothing is read.
+    std::vector<int> UnsureCells() const;
+    // The cell as the picture shows it, upright, grey; empty when nothing is read.
+    cv::Mat Crop(Square square) const;
+    // "C4: 23 or 28?" and the values it offers, likeliest first (0 for empty).
+    std::string Question(Square square) const;
+    std::vector<int> Offered(Square square) const;
+
+private:
+    std::unique_ptr<scan::CellModel> model_;
+    std::optional<scan::SheetReading> reading_;
+    std::vector<scan::Answer> answers_;
+    scan::Decoding decoding_;
+};
+
+}  // namespace velmo
