@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/safe_write.h"
+
 namespace velmo {
 
 namespace {
@@ -18,19 +20,6 @@ namespace {
 constexpr std::string_view kTemporaryPrefix = ".velmo-set-";
 constexpr const char* kJournal = ".velmo-set.journal";
 constexpr std::string_view kJournalMagic = "velmo file set 1";
-
-bool WriteAll(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return true;
-}
 
 std::string ReadWhole(int folderFd, const char* name) {
     const int fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -217,7 +206,7 @@ bool FileSet::WriteAt(int file, std::string_view bytes, off_t offset, std::strin
         return false;
     }
     Staged& staged = staged_.at(static_cast<std::size_t>(file));
-    if (!WriteAll(staged.fd, bytes, offset)) {
+    if (!WriteAllAt(staged.fd, bytes, offset)) {
         return Fail(reason, "cannot write in the folder \"" + folder_ + "\"", errno);
     }
     staged.size = std::max(staged.size, offset + static_cast<off_t>(bytes.size()));
@@ -263,7 +252,7 @@ bool FileSet::Commit(std::string& reason) {
     const int fd = openat(folderFd_, pending.c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return Fail(reason, "cannot write the journal in \"" + folder_ + "\"", errno);
-    if (!WriteAll(fd, journal, 0) || fsync(fd) != 0) {
+    if (!WriteAllAt(fd, journal, 0) || fsync(fd) != 0) {
         const int error = errno;
         close(fd);
         unlinkat(folderFd_, pending.c_str(), 0);

@@ -83,8 +83,6 @@ void RemoveStaleTemporaries(const std::string& folder) {
     closedir(dir);
 }
 
-namespace {
-
 bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
         const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -97,6 +95,8 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     }
     return true;
 }
+
+namespace {
 
 // Makes a new name in the folder durable; a failure here leaves a complete file, so it is not
 // reported.

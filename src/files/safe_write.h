@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,5 +50,9 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
 // Removes the named temporary files that killed saves left in `folder`: files of this user whose
 // process no longer runs.
 void RemoveStaleTemporaries(const std::string& folder);
+
+// Writes all of `bytes` at `offset` of the open file, through short writes and interruptions;
+// false on an error (errno says which).
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset);
 
 }  // namespace velmo
