@@ -20,18 +20,6 @@ fuzz::ReadResult ReadCsv(const std::string& bytes) {
     });
 }
 
-std::string WithLineEnds(const std::string& bytes, const char* end) {
-    std::string out;
-    for (char c : bytes) {
-        if (c == '\n') {
-            out += end;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (input.find('\r') == std::string::npos) {
         for (const char* end : {"\r\n", "\r"}) {
-            const fuzz::ReadResult other = ReadCsv(WithLineEnds(input, end));
+            const fuzz::ReadResult other = ReadCsv(fuzz::WithLineEnds(input, end));
             fuzz::Require(other.games == first.games, "other line ends give the same games");
             fuzz::Require(other.problems.size() == first.problems.size(),
                           "other line ends give the same problems");

@@ -20,18 +20,6 @@ fuzz::ReadResult ReadPgn(const std::string& bytes) {
     });
 }
 
-std::string WithLineEnds(const std::string& bytes, const char* end) {
-    std::string out;
-    for (char c : bytes) {
-        if (c == '\n') {
-            out += end;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 void RequireSameReading(const fuzz::ReadResult& a, const fuzz::ReadResult& b) {
     fuzz::Require(a.games == b.games, "other line ends give the same games");
     fuzz::Require(a.problems.size() == b.problems.size(), "other line ends give the same problems");
@@ -50,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CheckProblemsWithLines(first);
     fuzz::CheckAccepted(first);
     if (input.find('\r') == std::string::npos) {
-        RequireSameReading(first, ReadPgn(WithLineEnds(input, "\r\n")));
-        RequireSameReading(first, ReadPgn(WithLineEnds(input, "\r")));
+        RequireSameReading(first, ReadPgn(fuzz::WithLineEnds(input, "\r\n")));
+        RequireSameReading(first, ReadPgn(fuzz::WithLineEnds(input, "\r")));
     }
     std::ostringstream out;
     for (const records::GameRecord& game : first.games) records::WritePgnGame(game, out);

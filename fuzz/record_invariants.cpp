@@ -63,4 +63,16 @@ void CheckSameGames(const ReadResult& first, const ReadResult& again,
     }
 }
 
+std::string WithLineEnds(const std::string& bytes, const char* end) {
+    std::string out;
+    for (char c : bytes) {
+        if (c == '\n') {
+            out += end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace velmo::fuzz

@@ -29,4 +29,8 @@ void CheckAccepted(const ReadResult& read);
 void CheckSameGames(const ReadResult& first, const ReadResult& again,
                     const std::function<std::string(const std::string&)>& name = {});
 
+// `bytes` with every LF written as `end` ("\r\n", "\r"), for readers that must read all three
+// line ends alike.
+std::string WithLineEnds(const std::string& bytes, const char* end);
+
 }  // namespace velmo::fuzz
