@@ -55,7 +55,11 @@ bool IsResultToken(std::string_view token) {
 std::optional<DiscCount> ResultOf(std::string_view text) {
     text = TrimBlanks(text);
     if (text == "1-0" || text == "0-1" || text == "1/2-1/2" || text == "*") return std::nullopt;
-    return detail::ParseScore(text);
+    const std::optional<DiscCount> score = detail::ParseScore(text);
+    // One disc in all is PGN's winner however it is written ("1-00"): no game ends so, and the
+    // count would be written back as "1-0", which reads as a winner.
+    if (score && score->black + score->white == 1) return std::nullopt;
+    return score;
 }
 
 class PgnReader {
@@ -126,7 +130,8 @@ private:
             game_.event = detail::CleanField(tag.value);
         } else if (name == "date") {
             game_.date = detail::CleanField(tag.value);
-            game_.year = YearOfDate(tag.value).value_or(0);
+            // From the date as kept and written back, so a copy of the game has the same year.
+            game_.year = YearOfDate(game_.date).value_or(0);
         } else if (name == "black") {
             game_.black = detail::CleanField(tag.value);
         } else if (name == "white") {

@@ -35,10 +35,13 @@ TEST(Pgn, ReadsEveryGameWithItsTags) {
         "1.f5 d6 2.c3 ; to the end of the line\n"
         "*\n"
         "[Event \"Third, no result\"]\n"
-        "1. F5\n";
+        "1. F5\n"
+        "[Event \"Fourth\"]\n"
+        "[Result \"0-01\"]\n"
+        "1. F5 1-00\n";
     const ReadAll all = ReadAs(Format::Pgn, input);
     ASSERT_TRUE(all.problems.empty()) << Describe(all.problems);
-    ASSERT_EQ(all.games.size(), 3U);
+    ASSERT_EQ(all.games.size(), 4U);
     const records::GameRecord& first = all.games[0];
     EXPECT_EQ(MoveString(first), "F5D6C3D3C4F4");
     EXPECT_EQ(first.event, "Club night");
@@ -53,6 +56,8 @@ TEST(Pgn, ReadsEveryGameWithItsTags) {
     EXPECT_EQ(all.games[1].line, 11);
     EXPECT_EQ(all.games[2].event, "Third, no result");
     EXPECT_EQ(MoveString(all.games[2]), "F5");
+    // However written, one disc in all is a winner: "1-00" would be written back as "1-0".
+    EXPECT_EQ(all.games[3].result, std::nullopt);
 }
 
 TEST(Pgn, ReportsWhatItCannotReadAndGoesOn) {
