@@ -21,20 +21,20 @@ def _digits(name):
 
 
 def _job(args):
-    seed, count, writers, year, corner_jitter, hard_share, cut_share = args
+    seed, count, writers, year, corner_jitter, hard_share, cut_share, augment = args
     cv2.setNumThreads(1)
     rng = np.random.default_rng(seed)
     digits = _digits(writers)
     games = sheets.load_games(year)
     keep = sheets.read_indices()
-    xs, ys, photos = [], [], []
+    xs, ys = [], []
     for _ in range(count):
         moves = games[rng.integers(len(games))]
         n = len(moves) // 2
         cut = int(rng.integers(1, n)) if rng.random() < cut_share else None
         variation = "hard" if rng.random() < hard_share else "normal"
         jpeg, grid, corners, _ = sheets.make_photo(moves, digits, rng, variation=variation,
-                                                   cut=cut)
+                                                   cut=cut, augment=augment)
         gray = cv2.imdecode(jpeg, cv2.IMREAD_GRAYSCALE)
         if corner_jitter:
             side = np.linalg.norm(corners[1] - corners[0]) / 8.0
@@ -42,19 +42,19 @@ def _job(args):
         cells = sheets.cut_cells(gray, corners)[keep]
         xs.append(np.round(cells * 255).astype(np.uint8))
         ys.append(np.asarray([grid[i] for i in keep], np.int64))
-        photos.append(len(photos))
     return np.stack(xs), np.stack(ys)
 
 
 def make_cells(photos, writers, year, seed, corner_jitter=0.0, hard_share=0.0, cut_share=0.0,
-               workers=6):
+               workers=6, augment=False):
     """(photos x 60 x 32 x 32 uint8 ink, photos x 60 labels) from PHOTOS synthetic photos."""
     chunk = 25
     jobs = []
     left, k = photos, 0
     while left > 0:
         n = min(chunk, left)
-        jobs.append((seed * 100003 + k, n, writers, year, corner_jitter, hard_share, cut_share))
+        jobs.append((seed * 100003 + k, n, writers, year, corner_jitter, hard_share, cut_share,
+                     augment))
         left -= n
         k += 1
     ctx = mp.get_context("fork")

@@ -94,9 +94,15 @@ def load_sklearn():
 
 
 class Writer:
-    """One person's hand: slant, size, stroke, spacing, pen colour."""
+    """One person's hand: slant, size, stroke, spacing, pen colour.
 
-    def __init__(self, rng):
+    With AUGMENT (training only) the hand strays further from MNIST's: digits drawn coarse as on
+    a low-resolution scan and drawn up again, elastic wobble, thicker or thinner strokes, wider or
+    tighter spacing, paler or darker ink. Without it no extra random number is drawn, so the
+    photos of a seed stay the same as before.
+    """
+
+    def __init__(self, rng, augment=False):
         self.slant = rng.normal(0.0, 0.18)
         self.size = rng.uniform(0.36, 0.58)
         self.stroke = rng.choice([-1, 0, 0, 1, 1, 2])
@@ -106,10 +112,65 @@ class Writer:
         pens = [(20, 20, 25), (130, 40, 20), (90, 30, 30), (40, 40, 110), (60, 60, 60)]
         self.ink = np.asarray(pens[rng.integers(len(pens))], dtype=np.float32) / 255.0
         self.darkness = rng.uniform(0.65, 1.0)
+        self.coarse = 0  # side of the coarse grid a digit is drawn on (0 = not)
+        self.elastic = 0.0  # wobble in pixels of a 28-pixel digit
+        self.pale_lines = False
+        if augment:
+            self.coarse = int(rng.choice([8, 8, 10, 12])) if rng.random() < 0.35 else 0
+            self.elastic = rng.uniform(0.8, 3.0) if rng.random() < 0.6 else 0.0
+            self.size = rng.uniform(0.32, 0.64)
+            self.stroke = rng.choice([-1, -1, 0, 0, 1, 1, 2, 3])
+            self.gap = rng.uniform(-0.08, 0.2)
+            self.aspect = rng.uniform(0.7, 1.3)
+            self.slant = rng.normal(0.0, 0.24)
+            self.darkness = rng.uniform(0.4, 1.0)
+            self.pale_lines = bool(rng.random() < 0.3)
+
+
+def _elastic(img, alpha, rng):
+    """The digit bent by a smooth random displacement of about ALPHA pixels."""
+    pad = int(math.ceil(alpha)) + 2
+    img = cv2.copyMakeBorder(img, pad, pad, pad, pad, cv2.BORDER_CONSTANT, value=0)
+    h, w = img.shape
+    sigma = rng.uniform(3.0, 5.0)
+    field = []
+    for _ in range(2):
+        f = cv2.GaussianBlur(rng.uniform(-1, 1, (h, w)).astype(np.float32), (0, 0), sigma)
+        f *= alpha / max(float(np.abs(f).max()), 1e-6)
+        field.append(f)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    out = cv2.remap(img, xx + field[0], yy + field[1], cv2.INTER_LINEAR,
+                    borderMode=cv2.BORDER_CONSTANT, borderValue=0)
+    return _crop_ink(out)
+
+
+def _coarse(img, side, rng):
+    """The digit as a low-resolution scan sees it: a bitmap fitted to a box, counted in blocks
+    of SIDE x SIDE, then drawn up to pen strokes again."""
+    h, w = img.shape
+    box = 4 * side
+    bit = (img > rng.uniform(0.25, 0.55)).astype(np.float32)
+    f = box / max(h, w)
+    nh, nw = max(1, int(round(h * f))), max(1, int(round(w * f)))
+    if rng.random() < 0.3:  # some scanners stretch the digit to the whole box
+        nw = max(nw, int(box * rng.uniform(0.6, 1.0)))
+    canvas = np.zeros((box, box), np.float32)
+    small = cv2.resize(bit, (nw, nh), interpolation=cv2.INTER_LINEAR) > 0.5
+    y0, x0 = (box - nh) // 2, (box - nw) // 2
+    canvas[y0 : y0 + nh, x0 : x0 + nw] = small
+    counts = cv2.resize(canvas, (side, side), interpolation=cv2.INTER_AREA)
+    counts = np.round(counts * 16.0) / 16.0
+    up = cv2.resize(counts, (20, 20), interpolation=cv2.INTER_CUBIC)
+    up = np.clip((up - rng.uniform(0.15, 0.35)) * rng.uniform(1.3, 2.0), 0, 1)
+    return _crop_ink(up)
 
 
 def _digit_image(sample, writer, height, rng):
     img = sample
+    if writer.elastic:
+        img = _elastic(img, writer.elastic * rng.uniform(0.6, 1.0), rng)
+    if writer.coarse:
+        img = _coarse(img, writer.coarse, rng)
     h, w = img.shape
     scale = height / max(h, 1) * rng.uniform(0.9, 1.1)
     sx = scale * writer.aspect * rng.uniform(0.92, 1.08)
@@ -161,14 +222,15 @@ def draw_number(ink, number, cx, cy, u, writer, digits, rng):
         x += pw + gap
 
 
-def draw_sheet(grid, digits, rng, u=56, fiducials=False, writer=None):
+def draw_sheet(grid, digits, rng, u=56, fiducials=False, writer=None, augment=False):
     """The flat sheet as a colour float image, and the grid's outer corners on it."""
-    writer = writer or Writer(rng)
+    writer = writer or Writer(rng, augment)
     margin = int(round(2.2 * u))
     size = 8 * u + 2 * margin
     ox = oy = margin
     printed = np.zeros((size, size), np.float32)  # printed ink, 1 = black
-    line = rng.uniform(40, 110) / 255.0 if not fiducials else rng.uniform(150, 190) / 255.0
+    pale = fiducials or writer.pale_lines
+    line = rng.uniform(40, 110) / 255.0 if not pale else rng.uniform(150, 190) / 255.0
     level = 1.0 - line
     thin = max(1, int(round(0.025 * u)))
     thick = max(2, int(round(0.05 * u)))
@@ -319,7 +381,8 @@ def read_indices():
     return [i for i in range(64) if (i % 8, i // 8) not in CENTRE]
 
 
-def make_photo(moves, digits, rng, fiducials=None, variation="normal", cut=None, **photo):
+def make_photo(moves, digits, rng, fiducials=None, variation="normal", cut=None, augment=False,
+               **photo):
     """One synthetic photo of a game's sheet: (jpeg bytes, grid, corners, fiducials)."""
     if cut is not None:
         moves = moves[: 2 * cut]
@@ -327,6 +390,6 @@ def make_photo(moves, digits, rng, fiducials=None, variation="normal", cut=None,
     if fiducials is None:
         fiducials = bool(rng.random() < 0.5)
     u = int(rng.integers(44, 72))
-    sheet, corners = draw_sheet(grid, digits, rng, u=u, fiducials=fiducials)
+    sheet, corners = draw_sheet(grid, digits, rng, u=u, fiducials=fiducials, augment=augment)
     jpeg, photo_corners = photograph(sheet, corners, rng, variation, **photo)
     return jpeg, grid, photo_corners, fiducials
