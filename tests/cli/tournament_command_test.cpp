@@ -80,8 +80,10 @@ TEST_F(TournamentCommandTest, ImportedGamesTakeTheirPairingsAndShowInTableOrder)
     EXPECT_EQ(wthor.status, 0) << wthor.err;
     const std::string bytes = Read(Path("out.wtb"));
     ASSERT_GE(bytes.size(), 16U);
-    // The header's century and year: the tournament's, not this year.
-    EXPECT_EQ(static_cast<int>(bytes[0]) * 100 + static_cast<int>(bytes[1]), 2026);
+    // The games' year (bytes 10-11, little-endian) is the tournament's; bytes 0-3 are the day
+    // the file was written.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[10]) + 256 * static_cast<unsigned char>(bytes[11]),
+              2026);
     EXPECT_EQ(Check({Path("out.wtb")}).status, 0);
 }
 
