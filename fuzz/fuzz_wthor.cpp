@@ -1,8 +1,6 @@
 // WTHOR with its name lists. The input is two 16-bit little-endian lengths, the WTHOR.JOU and
 // WTHOR.TRN bytes of those lengths, then the games file. What is read is written to a folder of
 // its own (the lists created beside it) and read again from there.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,32 +24,6 @@ std::string Kept(const std::string& name, std::size_t bytes) {
     while (!kept.empty() && kept.back() == ' ') kept.pop_back();
     return FromLatin1(kept);
 }
-
-// A folder of this run's own, removed when the run ends.
-class Folder {
-public:
-    Folder() {
-        // The safe writer flushes every file to disk: in memory that costs nothing.
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "velmo-fuzz-wthor-XXXXXX").string();
-        fuzz::Require(mkdtemp(pattern.data()) != nullptr, "a folder to write in");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 void CheckWthorProblems(const fuzz::ReadResult& read, std::size_t records) {
     for (const records::ReadProblem& problem : read.problems) {
@@ -103,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "a WTHOR game has its score");
     }
 
-    static const Folder written;
+    static const fuzz::Folder written("wthor");
     const std::filesystem::path& folder = written.path();
     for (const char* file : {"games.wtb", "WTHOR.JOU", "WTHOR.TRN"})
         std::filesystem::remove(folder / file);

@@ -2,75 +2,30 @@
 // through, the folder holds either every old file or every new one, byte for byte, never a mix.
 // The input chooses the folder as it was (name lists that exist or not, valid or any bytes, an
 // old games file), the games, whether they go to one file or one a year, and the two kill steps.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "files/file_set.h"
 #include "invariants.h"
+#include "record_invariants.h"
 #include "records/writer.h"
 
 using namespace velmo;
 
 namespace {
 
-using FolderBytes = std::map<std::string, std::string>;
+using fuzz::Folder;
+using fuzz::FolderBytes;
 
 const char* const kNames[] = {"Alpha",   "Beta",    "Ōsaka Tarō", "A name longer than a record",
                               "Gamma",   "",        "Delta  ",    "Épée",
                               "Epsilon", "Zeta Z.", "Eta",        "Theta"};
 
 std::string Name(std::uint8_t byte) { return kNames[byte % std::size(kNames)]; }
-
-class Folder {
-public:
-    explicit Folder(const char* tag) {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / (std::string("velmo-fuzz-set-") + tag + "-XXXXXX")).string();
-        fuzz::Require(mkdtemp(pattern.data()) != nullptr, "a folder to write in");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-    FolderBytes Snapshot() const {
-        FolderBytes files;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
-        }
-        return files;
-    }
-
-    void Restore(const FolderBytes& files) const {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-        for (const auto& [name, bytes] : files) {
-            std::ofstream(path_ / name, std::ios::binary) << bytes;
-        }
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 records::GameRecord Game(fuzz::Input& input, int index) {
     static const Square kOpening[] = {Square::At(4, 5), Square::At(5, 3), Square::At(2, 2),
@@ -118,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = input.Next();
     const int kill = input.Next() % 48;
     const int recoveryKill = input.Next() % 8;
-    static const Folder scratch("old");
-    static const Folder target("run");
+    static const Folder scratch("set-old");
+    static const Folder target("set-run");
 
     // The folder as it was: lists made by a clean write of some games, or any bytes.
     scratch.Restore({});

@@ -1,5 +1,10 @@
 #include "record_invariants.h"
 
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "invariants.h"
 #include "rules/replay.h"
 
@@ -73,6 +78,36 @@ std::string WithLineEnds(const std::string& bytes, const char* end) {
         }
     }
     return out;
+}
+
+Folder::Folder(const std::string& tag) {
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / ("velmo-fuzz-" + tag + "-XXXXXX")).string();
+    Require(mkdtemp(pattern.data()) != nullptr, "a folder to write in");
+    path_ = pattern;
+}
+
+Folder::~Folder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+FolderBytes Folder::Snapshot() const {
+    FolderBytes files;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return files;
+}
+
+void Folder::Restore(const FolderBytes& files) const {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    for (const auto& [name, bytes] : files) std::ofstream(path_ / name, std::ios::binary) << bytes;
 }
 
 }  // namespace velmo::fuzz

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,28 @@ void CheckSameGames(const ReadResult& first, const ReadResult& again,
 // `bytes` with every LF written as `end` ("\r\n", "\r"), for readers that must read all three
 // line ends alike.
 std::string WithLineEnds(const std::string& bytes, const char* end);
+
+// The files of a folder, by name, with their bytes.
+using FolderBytes = std::map<std::string, std::string>;
+
+// A folder of this run's own, velmo-fuzz-TAG-…, removed when the run ends. It is in memory where
+// /dev/shm is: the safe writer flushes every file to disk, which costs nothing there.
+class Folder {
+public:
+    explicit Folder(const std::string& tag);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Every file in it with its bytes; and the folder made to hold exactly `files`.
+    FolderBytes Snapshot() const;
+    void Restore(const FolderBytes& files) const;
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace velmo::fuzz
