@@ -3,7 +3,6 @@
 // bytes read as a compressed file as they stand, which must give a clear outcome.
 #include <archive.h>
 #include <archive_entry.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,30 +18,6 @@
 using namespace velmo;
 
 namespace {
-
-// A folder of this run's own, removed when the run ends.
-class Folder {
-public:
-    Folder() {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "velmo-fuzz-compressed-XXXXXX").string();
-        fuzz::Require(mkdtemp(pattern.data()) != nullptr, "a folder to write in");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    std::string operator/(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 void Write(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -94,7 +69,7 @@ fuzz::ReadResult ReadPath(const std::string& path, records::ReadOutcome& outcome
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    static const Folder folder;
+    static const fuzz::Folder folder("compressed");
     const auto mode = static_cast<unsigned>(data[0]);
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     // Bytes that are compressed themselves are read as they stand: packed again they are a
@@ -131,7 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Require(packedOutcome.ok && packedOutcome.format == plainOutcome.format,
                   "packed, an input is read in the format it has plain");
-    fuzz::Require(packed.games == plain.games, "packed, an input gives the games it gives plain");
+    // A zip's games name the member they are in; a compressed stream holds only the file.
+    const std::string member = mode % 4 == 3 ? (folder / "packed") + "(games)" : std::string();
+    std::vector<records::GameRecord> unnamed = packed.games;
+    for (records::GameRecord& game : unnamed) {
+        fuzz::Require(game.file == member, "a game names the member it is in");
+        game.file.clear();
+    }
+    fuzz::Require(unnamed == plain.games, "packed, an input gives the games it gives plain");
     fuzz::Require(packed.problems.size() == plain.problems.size(),
                   "packed, an input gives the problems it gives plain");
     for (std::size_t k = 0; k < plain.problems.size(); ++k) {

@@ -18,8 +18,9 @@ std::string Location(const std::string& file, int line, int column, int game) {
 void PrintProblems(std::ostream& out, const std::string& file, const records::GameRecord& game,
                    const GameCheck& check) {
     if (check.problems.empty()) return;
+    const std::string& name = game.file.empty() ? file : game.file;
     const std::string where =
-        game.place.empty() ? Location(file, game.line, 0, game.index) : file + ": " + game.place;
+        game.place.empty() ? Location(name, game.line, 0, game.index) : name + ": " + game.place;
     for (const Problem& problem : check.problems) out << where << ": " << problem.message << '\n';
 }
 
@@ -46,7 +47,8 @@ nlohmann::ordered_json ProblemJson(const Problem& problem) {
 
 nlohmann::ordered_json GameJson(const std::string& file, const records::GameRecord& game,
                                 const GameCheck& check) {
-    nlohmann::ordered_json json = {{"file", file}, {"game", game.index}};
+    nlohmann::ordered_json json = {{"file", game.file.empty() ? file : game.file},
+                                   {"game", game.index}};
     if (game.line > 0) json["line"] = game.line;
     if (!game.place.empty()) json["place"] = game.place;
     json["sound"] = check.Sound();

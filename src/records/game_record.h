@@ -77,6 +77,9 @@ struct GameRecord {
     int index = 0;
     // Where a tournament workbook keeps it, "round 2, table 5"; empty for other inputs.
     std::string place;
+    // The file the game is in when it is not the input itself (an archive's member, shown
+    // ARCHIVE(MEMBER) as its problems name it); empty otherwise.
+    std::string file;
 
     friend bool operator==(const GameRecord&, const GameRecord&) = default;
 };

@@ -482,8 +482,9 @@ private:
                 names = ReadWthorNamesBeside(path_, sinks_.problem);
             }
         }
-        // The problems of an archive's member name it.
+        // The games and problems of an archive's member name it.
         GameSinks sinks{[&](GameRecord&& game) {
+                            if (!member.empty()) game.file = shown;
                             const bool more = sinks_.Take(std::move(game));
                             stopped_ = stopped_ || !more;
                             return more;

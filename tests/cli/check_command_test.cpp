@@ -1,5 +1,8 @@
 // velmo-cli check on real files and on broken ones: the problem lines, the summary, the JSON
 // objects and the exit status.
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -186,6 +189,51 @@ TEST_F(CliTest, CheckJsonOneObjectPerGameWithItsKeys) {
     const auto illegalObject = nlohmann::ordered_json::parse(lines[1]);
     EXPECT_EQ(KeysOf(illegalObject["problems"][0]),
               (std::vector<std::string>{"kind", "number", "square", "message"}));
+}
+
+// The members of a zip as libarchive packs them.
+std::string Zipped(const std::vector<std::pair<std::string, std::string>>& members) {
+    archive* writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    std::vector<char> buffer(1 << 20);
+    std::size_t used = 0;
+    EXPECT_EQ(archive_write_open_memory(writer, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
+    for (const auto& [name, bytes] : members) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+        EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK);
+        archive_write_data(writer, bytes.data(), bytes.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return std::string(buffer.data(), used);
+}
+
+// A game of an archive is named by its member, as the archive's read problems are.
+TEST_F(CliTest, CheckNamesTheMemberOfAnArchiveAGameIsIn) {
+    const std::string first = FirstGame();
+    const std::string zip =
+        Write("games.zip",
+              Zipped({{"2024/games.tsv", std::string(kHeader) + first + "\t33-31\tE\tA\tB\n" +
+                                             first + "\t31-33\tE\tA\tB\n"},
+                      {"more.ggf", "(;GM[Othello]B[F5]W[F5];)\n(;GM[Othello]B[Z9];)\n"}}));
+    const Outcome run = Check({zip});
+    EXPECT_EQ(run.out, zip + "(2024/games.tsv):3: result 31-33 recorded, 33-31 played\n" + zip +
+                           "(more.ggf):1: move 2 F5: F5 already holds a disc\n" + zip +
+                           "(more.ggf):2:14: not a move: \"Z9\"\n" +
+                           "4 games in 1 file: 1 sound, 3 not sound\n");
+    EXPECT_EQ(run.status, 1);
+    const Outcome json = Check({zip}, true);
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 4U);
+    const char* const files[] = {"(2024/games.tsv)", "(2024/games.tsv)", "(more.ggf)",
+                                 "(more.ggf)"};
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(nlohmann::json::parse(lines[k])["file"], zip + files[k]) << lines[k];
 }
 
 // WTHOR has no lines: a problem stands at the game's place in the file.

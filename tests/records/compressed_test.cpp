@@ -90,7 +90,11 @@ TEST(Compressed, AZipIsReadMemberByMemberWithItsNameLists) {
     ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
     const ReadAll plain = ReadFile(DataPath("wthor/WTH_2025.wtb"));
     ASSERT_EQ(all.games.size(), plain.games.size());
-    EXPECT_EQ(all.games.front(), plain.games.front());
+    // Each game names the member it is in, as the member's problems do.
+    EXPECT_EQ(all.games.front().file, folder / "base.zip(db/WTH_2025.wtb)");
+    records::GameRecord first = all.games.front();
+    first.file.clear();
+    EXPECT_EQ(first, plain.games.front());
     EXPECT_FALSE(all.games.front().black.empty());
     ASSERT_EQ(all.problems.size(), 2U) << Describe(all.problems);
     EXPECT_EQ(all.problems[0].message,
