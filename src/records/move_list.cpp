@@ -13,7 +13,11 @@ namespace {
 
 using detail::CleanField;
 
+// The header names the five columns every list has had. A game with a date gets it as a sixth
+// field: older readers take the first five fields only, and a header naming a sixth column would
+// make older files and readers take the list for a CSV export.
 constexpr const char* kHeader = "moves\tresult\tevent\tblack\twhite";
+constexpr std::size_t kDateField = 5;
 
 // The fields of a line, split at tabs, with the offset of each.
 struct Field {
@@ -23,7 +27,7 @@ struct Field {
 
 // The first fields of a line, split at tabs; later ones are not the list's.
 struct Fields {
-    std::array<Field, 5> field;
+    std::array<Field, kDateField + 1> field;
     std::size_t count = 0;
 };
 
@@ -61,7 +65,7 @@ std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameR
             game.index, lineNumber, static_cast<int>(offset) + 1, std::move(message), {}};
     };
     const Fields split = SplitFields(line);
-    const std::array<Field, 5>& fields = split.field;
+    const auto& fields = split.field;
     detail::MarkedMoves marked;
     if (auto error = detail::ParseMoveString(fields[0].text, marked, lineNumber, 1)) {
         return problem(error->offset, std::move(error->message));
@@ -85,6 +89,10 @@ std::optional<ReadProblem> ReadLine(std::string_view line, int lineNumber, GameR
     std::string* const names[] = {&game.event, &game.black, &game.white};
     for (std::size_t k = 0; k < 3 && k + 2 < split.count; ++k)
         *names[k] = CleanField(fields[k + 2].text);
+    if (split.count > kDateField) {
+        game.date = CleanField(fields[kDateField].text);
+        game.year = YearOfDate(game.date).value_or(0);
+    }
     return std::nullopt;
 }
 
@@ -138,6 +146,13 @@ void WriteMoveListGame(const GameRecord& game, std::ostream& out) {
     for (const std::string* name : {&game.event, &game.black, &game.white}) {
         line += '\t';
         line += CleanField(*name);
+    }
+    // A game without a date keeps the line it always had.
+    const std::string date =
+        game.date.empty() && game.year > 0 ? std::to_string(game.year) : CleanField(game.date);
+    if (!date.empty()) {
+        line += '\t';
+        line += date;
     }
     line += '\n';
     out << line;

@@ -15,7 +15,8 @@ namespace velmo::records {
 
 // The header line of a move list: moves, result, event, black, white, tab-separated.
 void WriteMoveListHeader(std::ostream& out);
-// One game a line, with the header's fields; LF line ends, UTF-8.
+// One game a line, with the header's fields and, when the game has one, its date (or year) as a
+// sixth field; LF line ends, UTF-8.
 void WriteMoveListGame(const GameRecord& game, std::ostream& out);
 void WriteMoveList(std::span<const GameRecord> games, std::ostream& out);
 

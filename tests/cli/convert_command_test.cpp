@@ -222,5 +222,29 @@ TEST_F(CliTest, ConvertToWthorRefusesANameListAndMixedYearsAndWritesAFolderAYear
     EXPECT_EQ(ReadBack(Path("db/WTH_2003.wtb")).size(), 1U);
 }
 
+// WTHOR to a move list and back: each game keeps its year, so the games go back to their years.
+TEST_F(CliTest, ConvertWthorToMovesAndBackKeepsEachGamesYear) {
+    const std::string ggf = Write("years.ggf",
+                                  "(;GM[Othello]DT[940606712]PB[a]PW[b]TY[8]B[f5];)\n"
+                                  "(;GM[Othello]DT[2003]PB[c]PW[d]TY[8]B[f5]W[f6];)\n");
+    ASSERT_EQ(Convert(records::Format::Wthor, Path("db") + "/", {ggf}).status, 0);
+    const std::string list = Path("games.tsv");
+    const Outcome toMoves = Convert(records::Format::MoveList, list,
+                                    {Path("db/WTH_1999.wtb"), Path("db/WTH_2003.wtb")});
+    ASSERT_EQ(toMoves.status, 0) << toMoves.err;
+    EXPECT_EQ(Read(list),
+              "moves\tresult\tevent\tblack\twhite\n"
+              "F5\t63-1\t\ta\tb\t1999\n"
+              "F5F6\t32-32\t\tc\td\t2003\n");
+    const Outcome back = Convert(records::Format::Wthor, Path("again") + "/", {list});
+    ASSERT_EQ(back.status, 0) << back.err;
+    for (const char* year : {"1999", "2003"}) {
+        const std::string wtb = Path("again/WTH_" + std::string(year) + ".wtb");
+        ASSERT_TRUE(std::filesystem::exists(wtb)) << year;
+        EXPECT_EQ(Read(wtb).substr(4), Read(Path("db/WTH_" + std::string(year) + ".wtb")).substr(4))
+            << year;
+    }
+}
+
 }  // namespace
 }  // namespace velmo::cli

@@ -104,6 +104,43 @@ TEST(MoveList, ReadsTheFieldsOfTheListAndWritesThemBack) {
               "F5F6\t20-44\t\t\t\n");
 }
 
+// The header keeps its five columns; a game's date is a sixth field that only dated games have.
+TEST(MoveList, WritesTheDateAsASixthFieldAndReadsItBack) {
+    const struct {
+        const char* date;
+        int year;
+        const char* line;
+        const char* dateRead;
+    } cases[] = {
+        {"1999-10-22", 1999, "F5\t\t\t\t\t1999-10-22\n", "1999-10-22"},
+        {"2003.12.15_13:24:03.MST", 2003, "F5\t\t\t\t\t2003.12.15_13:24:03.MST\n",
+         "2003.12.15_13:24:03.MST"},
+        {"", 2025, "F5\t\t\t\t\t2025\n", "2025"},
+        {"????.??.??", 0, "F5\t\t\t\t\t????.??.??\n", "????.??.??"},
+        {"", 0, "F5\t\t\t\t\n", ""},
+    };
+    for (const auto& c : cases) {
+        records::GameRecord game;
+        game.moves = {*Square::FromName("F5")};
+        game.date = c.date;
+        game.year = c.year;
+        std::ostringstream out;
+        records::WriteMoveList(std::vector{game}, out);
+        const std::string written = "moves\tresult\tevent\tblack\twhite\n" + std::string(c.line);
+        EXPECT_EQ(out.str(), written);
+        EXPECT_EQ(records::DetectFormat(written), Format::MoveList) << c.line;
+        const ReadAll all = ReadAs(Format::MoveList, written);
+        ASSERT_EQ(all.games.size(), 1U) << Describe(all.problems);
+        EXPECT_EQ(all.games[0].date, c.dateRead) << c.line;
+        EXPECT_EQ(all.games[0].year, c.year) << c.line;
+    }
+    // Fields after the date are no part of the list.
+    const ReadAll more = ReadAs(Format::MoveList, "F5\t\tE\tB\tW\t1987\tround 3\n");
+    ASSERT_EQ(more.games.size(), 1U);
+    EXPECT_EQ(more.games[0].date, "1987");
+    EXPECT_EQ(more.games[0].white, "W");
+}
+
 TEST(MoveList, SkipsTheHeaderLineAfterAByteOrderMark) {
     const ReadAll all = ReadAs(Format::MoveList, "\xEF\xBB\xBFmoves\tresult\nF5D6\t33-31\n");
     EXPECT_TRUE(all.problems.empty()) << Describe(all.problems);
