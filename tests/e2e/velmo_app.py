@@ -157,9 +157,12 @@ class Velmo:
         return self.clipboard.copy_with(lambda: key("ctrl+a", "ctrl+c"), what)
 
     def read_box(self, control):
-        self.click_control(control)
-        focus(self.main)
-        return self.read_focused(f"reading {control}")
+        def press_copy():
+            self.click_control(control)
+            focus(self.main)
+            key("ctrl+a", "ctrl+c")
+
+        return self.clipboard.copy_with(press_copy, f"reading {control}")
 
     def fill_box(self, control, text, attempts=5):
         """Types over a box's text and reads it back; retries, since xdotool types a character

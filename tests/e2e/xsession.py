@@ -152,17 +152,26 @@ class Clipboard:
     def __init__(self):
         self._owner = None
 
-    def copy_with(self, press_copy, what):
+    def copy_with(self, press_copy, what, attempts=5):
+        """Presses copy until the clipboard changes: on a loaded machine the keys can reach a
+        window that is not yet (or no longer) focused, and are then lost."""
         self._own_sentinel()
-        press_copy()
         seen = []
 
         def probe():
             seen[:] = [self._read()]
             return seen[0] is not None and seen[0] != self.SENTINEL
 
-        wait_for(f"{what}: the copy to reach the clipboard", probe, deadline=15,
-                 seen=lambda: repr(seen[0]) if seen else "nothing")
+        for attempt in range(1, attempts + 1):
+            press_copy()
+            try:
+                wait_for(f"{what}: the copy to reach the clipboard", probe, deadline=4,
+                         seen=lambda: repr(seen[0]) if seen else "nothing")
+                break
+            except StepFailed:
+                if attempt == attempts:
+                    raise
+                log(f"{what}: no copy yet, pressing copy again (attempt {attempt + 1})")
         self.close()
         return seen[0]
 
