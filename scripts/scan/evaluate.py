@@ -29,9 +29,9 @@ def digit_counts(truth, guess):
     return sum(a == b for a, b in zip(t, g)), len(t)
 
 
-def measure(net, writers, photos, seed, variation):
+def measure(net, writers, photos, seed, variation, workers):
     xs, ys = dataset.make_cells(photos, writers, 2025, seed, corner_jitter=0.02,
-                                hard_share=1.0 if variation == "hard" else 0.0)
+                                hard_share=1.0 if variation == "hard" else 0.0, workers=workers)
     x = xs.reshape(-1, 1, 32, 32).astype(np.float32) / 255.0
     out = []
     for k in range(0, len(x), 600):
@@ -71,12 +71,15 @@ def main():
     ap.add_argument("--variation", choices=("normal", "hard"), default="normal")
     ap.add_argument("--model", default=train.MODEL)
     ap.add_argument("--json", help="also write the figures to this file")
+    ap.add_argument("--settings", action="store_true",
+                    help="also keep the figures in models/cells.json, beside the training facts")
+    ap.add_argument("--workers", type=int, default=4)
     args = ap.parse_args()
     net = cv2.dnn.readNetFromONNX(args.model)
     results = {}
     t0 = time.time()
     for k, writers in enumerate(("mnist-test", "sklearn")):
-        r = measure(net, writers, args.photos, 700 + k, args.variation)
+        r = measure(net, writers, args.photos, 700 + k, args.variation, args.workers)
         results[writers.split("-")[0]] = r
         print(f"{writers:10s} {r['photos']} photos: cells {r['cells'] * 100:.2f} % "
               f"(written {r['written_cells'] * 100:.2f} %), digits {r['digits'] * 100:.2f} %, "
@@ -87,6 +90,16 @@ def main():
     if args.json:
         with open(args.json, "w", encoding="ascii") as f:
             json.dump({"variation": args.variation, **results}, f, indent=2)
+            f.write("\n")
+    if args.settings:
+        with open(train.SETTINGS, encoding="ascii") as f:
+            settings = json.load(f)
+        key = f"evaluation_{args.photos}_photos_per_set_{args.variation}"
+        settings[key] = {name: {"cells": round(r["cells"], 4), "digits": round(r["digits"], 4),
+                                "top3_cells": round(r["top3_cells"], 4)}
+                         for name, r in results.items()}
+        with open(train.SETTINGS, "w", encoding="ascii") as f:
+            json.dump(settings, f, indent=2)
             f.write("\n")
 
 

@@ -5,11 +5,16 @@
       the few small photos committed in tests/data/scan/
   /usr/bin/python3 scripts/scan/make_photos.py --bench 1000 [--out DIR]
       the benchmark: 1000 photos for each writer set (MNIST's held-out part and scikit-learn's
-      digits) in scripts/scan/out/bench/{mnist,sklearn}/, half of them printed sheets with
-      fiducials
+      digits) in DIR/{mnist,sklearn}/, half of them printed sheets with fiducials
+  /usr/bin/python3 scripts/scan/make_photos.py --tune 200 [--out DIR] [--variation hard]
+      a set for tuning the reader's thresholds, in DIR/tune-mnist/: other games and other
+      random seeds than the benchmark's, so that tuning never sees a benchmark photo. MNIST
+      writers only: scikit-learn's writers stay unseen by the network and by every threshold
+      (the hard variation gives a weaker reading to tune on)
 
-Only the 2025 games are used, which the network never saw in training; the benchmark takes its
-games from the end of the year and the committed photos from the start, so they never share one.
+Only the 2025 games are used, which the network never saw in training. The benchmark takes its
+games from the second half of the year; the committed photos take the first seven games and the
+tuning set the rest of the first half, so no two of them share a game.
 """
 
 import argparse
@@ -116,16 +121,15 @@ def odd_photos(folder, games):
     return lines
 
 
-def bench(count, out, variation, workers):
-    games = sheets.load_games(2025)
-    held = games[len(games) // 2 :]
-    for k, writers in enumerate(("mnist-test", "sklearn")):
-        rng = np.random.default_rng(1900 + k)
-        items = [(f"{writers.split('-')[0]}-{i:04d}.jpg", held[rng.integers(len(held))],
-                  i % 2 == 0, None) for i in range(count)]
-        folder = os.path.join(out, writers.split("-")[0])
-        chunks = [(folder, items[i : i + 25], writers, 1910 + 1000 * k + i, None, None, variation)
-                  for i in range(0, len(items), 25)]
+def photo_set(count, out, variation, workers, games, prefix, seed, sets=("mnist-test", "sklearn")):
+    for k, writers in enumerate(sets):
+        rng = np.random.default_rng(seed + k)
+        name = writers.split("-")[0]
+        items = [(f"{name}-{i:04d}.jpg", games[rng.integers(len(games))], i % 2 == 0, None)
+                 for i in range(count)]
+        folder = os.path.join(out, prefix + name)
+        chunks = [(folder, items[i : i + 25], writers, seed + 10 + 1000 * k + i, None, None,
+                   variation) for i in range(0, len(items), 25)]
         with mp.get_context("fork").Pool(workers) as pool:
             lines = [line for part in pool.starmap(write_set, chunks) for line in part]
         with open(os.path.join(folder, "photos.tsv"), "w", encoding="ascii") as f:
@@ -134,21 +138,35 @@ def bench(count, out, variation, workers):
         print(f"{count} photos in {folder}")
 
 
+def bench(count, out, variation, workers):
+    games = sheets.load_games(2025)
+    photo_set(count, out, variation, workers, games[len(games) // 2 :], "", 1900)
+
+
+def tune(count, out, variation, workers):
+    games = sheets.load_games(2025)
+    photo_set(count, out, variation, workers, games[10 : len(games) // 2], "tune-", 5900,
+              sets=("mnist-test",))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--tests", action="store_true")
-    ap.add_argument("--bench", type=int, default=0)
+    ap.add_argument("--bench", type=int, default=0, help="benchmark photos per writer set")
+    ap.add_argument("--tune", type=int, default=0, help="tuning photos per writer set")
     ap.add_argument("--variation", choices=("normal", "hard"), default="normal")
-    ap.add_argument("--workers", type=int, default=6)
+    ap.add_argument("--workers", type=int, default=4)
     ap.add_argument("--out", default=os.path.join(sheets.HERE, "out", "bench"))
     args = ap.parse_args()
     if args.tests:
         tests()
     if args.bench:
         bench(args.bench, args.out, args.variation, args.workers)
-    if not args.tests and not args.bench:
-        ap.error("nothing to do: --tests or --bench N")
+    if args.tune:
+        tune(args.tune, args.out, args.variation, args.workers)
+    if not args.tests and not args.bench and not args.tune:
+        ap.error("nothing to do: --tests, --bench N or --tune N")
 
 
 if __name__ == "__main__":
