@@ -73,6 +73,25 @@ inline Set Flips(Set own, Set opp, int cell) {
     return flips;
 }
 
+constexpr std::array<Set, 64> MakeAround() {
+    std::array<Set, 64> around{};
+    for (int cell = 0; cell < 64; ++cell) {
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int row = cell / 8 + dr;
+                const int col = cell % 8 + dc;
+                if ((dr != 0 || dc != 0) && row >= 0 && row < 8 && col >= 0 && col < 8)
+                    around[cell] |= Bit(8 * row + col);
+            }
+        }
+    }
+    return around;
+}
+
+// The squares next to each square: a move needs an opponent's disc among them, a test far
+// cheaper than looking for flips.
+inline constexpr std::array<Set, 64> kAround = MakeAround();
+
 // Grows lines of `opp` from `own` along one shift and returns the squares one step beyond.
 template <int Shift>
 inline Set MovesAlong(Set own, Set mask) {

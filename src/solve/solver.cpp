@@ -19,9 +19,13 @@ namespace {
 constexpr int kInfinity = 65;
 // Up to this many empties, the search walks the empty squares in parity order, with no table
 // and no move list; the last four have code of their own.
-constexpr int kLastEmpties = 6;
+constexpr int kLastEmpties = 5;
 // From this many empties on, moves are sorted by a shallow search of the evaluation.
 constexpr int kEvaluationSortEmpties = 13;
+// Below this many empties a search costs less than the cache miss of a look in the table.
+constexpr int kTableEmpties = 9;
+// From this many empties, the children are looked up in the table before any is searched.
+constexpr int kChildLookEmpties = 12;
 // The stability cut-off is tried only when alpha is high enough for it to cut.
 constexpr int kStabilityAlpha = 4;
 // How many nodes pass between looks at the clock and the cancel flag.
@@ -37,6 +41,12 @@ struct Entry {
     // The best move's square; kNoMove when none is known.
     std::uint8_t move = kNoMove;
     std::uint8_t empties = 0;
+};
+
+// Two entries a bucket: the first keeps the deeper of the positions that meet there, the second
+// the latest, so stale deep entries of an earlier search still give way.
+struct Bucket {
+    std::array<Entry, 2> slots{};
 };
 
 std::uint64_t Hash(Set own, Set opp) {
@@ -65,18 +75,14 @@ std::array<std::uint8_t, N - 1> Without(const std::array<std::uint8_t, N>& squar
 }  // namespace
 
 struct Solver::Impl {
-    std::vector<Entry> table;
-    std::uint64_t mask = 0;
+    std::vector<Bucket> table;
     std::uint64_t nodes = 0;
     Limits limits;
     std::chrono::steady_clock::time_point deadline{};
     bool stopped = false;
 
     explicit Impl(std::size_t tableBytes) {
-        const std::size_t wanted = std::max<std::size_t>(1, tableBytes / sizeof(Entry));
-        const std::size_t entries = std::bit_floor(wanted);
-        table.assign(entries, Entry{});
-        mask = entries - 1;
+        table.assign(std::max<std::size_t>(1, tableBytes / sizeof(Bucket)), Bucket{});
     }
 
     bool ShouldStop() {
@@ -90,10 +96,15 @@ struct Solver::Impl {
     int Last1(Set own, Set opp, int cell) {
         ++nodes;
         const int mine = Count(own);
-        if (const int turned = Count(bits::Flips(own, opp, cell)); turned != 0)
-            return 2 * (mine + turned + 1) - 64;
-        if (const int turned = Count(bits::Flips(opp, own, cell)); turned != 0)
-            return 2 * (mine - turned) - 64;
+        const Set around = bits::kAround[cell];
+        if ((around & opp) != 0) {
+            if (const int turned = Count(bits::Flips(own, opp, cell)); turned != 0)
+                return 2 * (mine + turned + 1) - 64;
+        }
+        if ((around & own) != 0) {
+            if (const int turned = Count(bits::Flips(opp, own, cell)); turned != 0)
+                return 2 * (mine - turned) - 64;
+        }
         return mine >= 32 ? 2 * mine - 62 : 2 * mine - 64;
     }
 
@@ -111,6 +122,7 @@ struct Solver::Impl {
             int best = -kInfinity;
             auto tryAt = [&](int i) {
                 const int cell = squares[i];
+                if ((bits::kAround[cell] & opp) == 0) return false;
                 const Set flips = bits::Flips(own, opp, cell);
                 if (flips == 0) return false;
                 const int value = -Last<N - 1>(opp & ~flips, own | flips | bits::Bit(cell), -beta,
@@ -158,6 +170,7 @@ struct Solver::Impl {
     }
 
     int Child(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
+        static_assert(kLastEmpties == 5);
         switch (empties) {
             case 0:
                 ++nodes;
@@ -172,9 +185,6 @@ struct Solver::Impl {
                 return LastOfSet<4>(own, opp, alpha, beta, passed);
             case 5:
                 return LastOfSet<5>(own, opp, alpha, beta, passed);
-            case 6:
-                static_assert(kLastEmpties == 6);
-                return LastOfSet<6>(own, opp, alpha, beta, passed);
             default:
                 return Deep(own, opp, alpha, beta, empties, passed);
         }
@@ -236,28 +246,46 @@ struct Solver::Impl {
         return count;
     }
 
+    // The hash scaled to the table's size, which need not be a power of two.
+    Bucket& BucketOf(Set own, Set opp) {
+        __extension__ using Wide = unsigned __int128;
+        return table[static_cast<std::size_t>((Wide{Hash(own, opp)} * table.size()) >> 64)];
+    }
+
     Entry* Probe(Set own, Set opp) {
-        Entry& entry = table[Hash(own, opp) & mask];
-        return entry.own == own && entry.opp == opp && entry.empties != 0 ? &entry : nullptr;
+        Bucket& bucket = BucketOf(own, opp);
+        for (Entry& entry : bucket.slots) {
+            if (entry.own == own && entry.opp == opp && entry.empties != 0) return &entry;
+        }
+        return nullptr;
     }
 
     void Store(Set own, Set opp, int empties, int alpha, int beta, int value, int move) {
         if (stopped) return;
-        Entry& entry = table[Hash(own, opp) & mask];
-        if (entry.own != own || entry.opp != opp || entry.empties == 0) {
-            // A deeper position costs more to find again: keep it against a shallower one
-            // only while the new one is far shallower.
-            if (entry.empties > empties + 6) return;
-            entry =
+        Bucket& bucket = BucketOf(own, opp);
+        Entry* entry = nullptr;
+        for (Entry& slot : bucket.slots) {
+            if (slot.own == own && slot.opp == opp && slot.empties != 0) entry = &slot;
+        }
+        if (entry == nullptr) {
+            Entry& deep = bucket.slots[0];
+            if (deep.empties <= empties) {
+                bucket.slots[1] = deep;
+                entry = &deep;
+            } else {
+                entry = &bucket.slots[1];
+            }
+            *entry =
                 Entry{own, opp, -kInfinity, kInfinity, kNoMove, static_cast<std::uint8_t>(empties)};
         }
         if (value > alpha)
-            entry.lower = static_cast<std::int8_t>(std::max<int>(entry.lower, value));
-        if (value < beta) entry.upper = static_cast<std::int8_t>(std::min<int>(entry.upper, value));
-        if (move >= 0) entry.move = static_cast<std::uint8_t>(move);
+            entry->lower = static_cast<std::int8_t>(std::max<int>(entry->lower, value));
+        if (value < beta)
+            entry->upper = static_cast<std::int8_t>(std::min<int>(entry->upper, value));
+        if (move >= 0) entry->move = static_cast<std::uint8_t>(move);
     }
 
-    // Seven empties or more: the table, the stability cut-off, ordered moves and null windows.
+    // Six empties or more: the table, the stability cut-off, ordered moves and null windows.
     int Deep(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
         ++nodes;
         if ((nodes & kStopCheckMask) == 0 && ShouldStop()) return 0;
@@ -273,7 +301,8 @@ struct Solver::Impl {
             beta = std::min(beta, ceiling);
         }
         int tableMove = -1;
-        if (const Entry* entry = Probe(own, opp)) {
+        const bool tabled = empties >= kTableEmpties;
+        if (const Entry* entry = tabled ? Probe(own, opp) : nullptr) {
             if (entry->lower >= beta) return entry->lower;
             if (entry->upper <= alpha) return entry->upper;
             if (entry->lower == entry->upper) return entry->lower;
@@ -283,6 +312,15 @@ struct Solver::Impl {
         }
         std::array<Move, 32> list;
         const int count = ListMoves(own, opp, moves, empties, tableMove, list);
+        if (empties >= kChildLookEmpties) {
+            // A reply already known to be bad enough for the opponent cuts here at once.
+            for (int i = 0; i < count; ++i) {
+                const Move& move = list[i];
+                const Entry* child =
+                    Probe(opp & ~move.flips, own | move.flips | bits::Bit(move.cell));
+                if (child != nullptr && -child->upper >= beta) return -child->upper;
+            }
+        }
         const int alpha0 = alpha;
         int best = -kInfinity;
         int bestMove = -1;
@@ -314,7 +352,7 @@ struct Solver::Impl {
                 }
             }
         }
-        Store(own, opp, empties, alpha0, beta, best, bestMove);
+        if (tabled) Store(own, opp, empties, alpha0, beta, best, bestMove);
         return best;
     }
 
@@ -384,9 +422,9 @@ Solution Solver::Solve(std::uint64_t own, std::uint64_t opp, const Limits& limit
     return impl_->Root(own, opp, limits);
 }
 
-void Solver::ClearTable() { std::fill(impl_->table.begin(), impl_->table.end(), Entry{}); }
+void Solver::ClearTable() { std::fill(impl_->table.begin(), impl_->table.end(), Bucket{}); }
 
-std::size_t Solver::TableBytes() const { return impl_->table.size() * sizeof(Entry); }
+std::size_t Solver::TableBytes() const { return impl_->table.size() * sizeof(Bucket); }
 
 std::optional<int> BlackDiscsWithPerfectPlay(Solver& solver, const Position& position,
                                              const Limits& limits) {
