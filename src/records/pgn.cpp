@@ -1,7 +1,10 @@
 // PGN of Othello: tag pairs ([Event "…"], [Date "…"], [Black "…"], [White "…"], [Result "34-30"])
 // and numbered moves "1. F5 D6 2. C3 …", as many games as the file holds.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "notation/notation.h"
 #include "records/read_support.h"
@@ -15,6 +18,12 @@ namespace {
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// What starts a comment, a variation, an annotation or a move mark outside them.
+bool StartsAside(char c) {
+    return c == '{' || c == ';' || c == '(' || c == '$' || c == '!' || c == '?';
+}
+// The blanks IsBlank knows, here where every byte of the moves is asked, so it is inlined.
+bool IsMoveBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A tag line: [Name "value"], the value with \" and \\ escaped. Nothing when the line is none.
 struct Tag {
@@ -46,11 +55,17 @@ std::optional<Tag> ReadTag(std::string_view line) {
 }
 
 // A game's end in the moves: a disc count "34-30", or a winner alone ("1-0", "0-1", "1/2-1/2")
-// or "*", which are no count of discs.
+// or "*", which are no count of discs. Every move and move number is asked, so those are told
+// apart by their first byte and a missing dash before any closer look.
 bool IsResultToken(std::string_view token) {
-    return token == "*" || token == "1-0" || token == "0-1" || token == "1/2-1/2" ||
+    if (token == "*") return true;
+    if (token.empty() || !IsAsciiDigit(token.front()) || token.find('-') == std::string_view::npos)
+        return false;
+    return token == "1-0" || token == "0-1" || token == "1/2-1/2" ||
            detail::ParseScore(token).has_value();
 }
+
+bool IsPass(std::string_view token) { return token.size() == 4 && LowerCase(token) == "pass"; }
 
 std::optional<DiscCount> ResultOf(std::string_view text) {
     text = TrimBlanks(text);
@@ -100,7 +115,7 @@ public:
             if (trimmed.front() == '%') continue;  // an escaped line, for other programs
             Start(number);
             inMoves_ = true;
-            Moves(line, number);
+            Moves(std::move(line), number);
         }
         if (open_ && !stopped_) Finish();
     }
@@ -158,6 +173,10 @@ private:
     // The line with comments ({…}, and ; to the end of the line), variations ((…)) and
     // annotations ($n) made blanks, so columns stay where they were. Starts at `from`.
     std::string BlankComment(std::string line, std::size_t from) {
+        // Most lines are moves and numbers outside any comment: one look lets them by.
+        if (!inComment_ && depth_ == 0 &&
+            std::none_of(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), StartsAside))
+            return line;
         for (std::size_t k = from; k < line.size(); ++k) {
             char& c = line[k];
             if (inComment_) {
@@ -191,9 +210,9 @@ private:
         // Result tokens end the game; "pass" is written out where a side has no move.
         std::size_t k = 0;
         while (k < line.size()) {
-            while (k < line.size() && IsBlank(line[k])) ++k;
+            while (k < line.size() && IsMoveBlank(line[k])) ++k;
             std::size_t end = k;
-            while (end < line.size() && !IsBlank(line[end])) ++end;
+            while (end < line.size() && !IsMoveBlank(line[end])) ++end;
             const std::string_view token(line.data() + k, end - k);
             if (token.empty()) break;
             if (IsResultToken(token)) {
@@ -219,7 +238,7 @@ private:
                 }
                 return;
             }
-            if (LowerCase(token) == "pass") line.replace(k, 4, "PA  ");
+            if (IsPass(token)) line.replace(k, 4, "PA  ");
             k = end;
         }
         if (problem_) return;

@@ -123,6 +123,25 @@ TEST(Pgn, WritesWhatItReadsBack) {
     EXPECT_EQ(all.games[1].black, "?");
 }
 
+// A pass spelled out in any case is a pass; a variation that runs over lines holds no move and
+// no result of the game, even where it looks like one.
+TEST(Pgn, ReadsAPassSpelledOutAndAVariationOverLines) {
+    std::ostringstream out;
+    records::WritePgnGame(FirstGame(), out);
+    const std::string written = out.str();
+    const std::size_t pass = written.find(" PA ");
+    ASSERT_NE(pass, std::string::npos) << written;
+    for (const char* spelled :
+         {" pass ", " PASS ", " Pass ", " {no move} pass (56. B2\nA7 34-30) "}) {
+        const std::string input = written.substr(0, pass) + spelled + written.substr(pass + 4);
+        const ReadAll all = ReadAs(Format::Pgn, input);
+        ASSERT_TRUE(all.problems.empty()) << input << Describe(all.problems);
+        ASSERT_EQ(all.games.size(), 1U) << input;
+        EXPECT_EQ(all.games[0].moves, FirstGame().moves) << input;
+        EXPECT_EQ(all.games[0].result, (DiscCount{33, 31})) << input;
+    }
+}
+
 TEST(Csv, ReadsTheColumnsTheHeaderNamesInAnyOrderAndCase) {
     const std::string input =
         "Id,WHITE,game_moves,Winner,Black,event\r\n"
