@@ -93,6 +93,11 @@ TEST_P(SlipQuality, PlayedGameRanksHighAndSureIsRight) {
     Tally sure;          // of the sheets with a sure first repair: it was the game
     Tally sureCoverage;  // of all sheets: the first repair was sure
     int budgetRanOut = 0;
+    // Missed sheets where the first repair and the played game are a tie: the same final count,
+    // slips of the same kinds, and as likely to within a factor of two. Nothing but the paper
+    // tells them apart, so they stay misses; but the list must say that the players decide.
+    int ties = 0;
+    int tiesNotShown = 0;
     for (int tries = 0; all.sheets < sample && tries < 20 * sample; ++tries) {
         const auto& game = games[std::uniform_int_distribution<std::size_t>(
             0, games.size() - 1)(generator.Random())];
@@ -126,14 +131,31 @@ TEST_P(SlipQuality, PlayedGameRanksHighAndSureIsRight) {
         for (int i = 0; i < c.within && i < static_cast<int>(found.suggestions.size()); ++i)
             hit = hit || found.suggestions[static_cast<std::size_t>(i)].moves == game.moves;
         all.Add(hit);
+        bool tie = false;
+        if (!hit && !found.suggestions.empty()) {
+            const Suggestion& first = found.suggestions.front();
+            for (const Suggestion& other : found.suggestions) {
+                if (other.moves != game.moves) continue;
+                bool sameKinds = other.edits.size() == first.edits.size();
+                for (std::size_t e = 0; sameKinds && e < first.edits.size(); ++e)
+                    sameKinds = other.edits[e].kind == first.edits[e].kind;
+                if (sameKinds && other.result == first.result &&
+                    2 * other.probability >= first.probability)
+                    tie = true;
+            }
+        }
+        ties += tie ? 1 : 0;
+        tiesNotShown += tie && !found.ambiguous ? 1 : 0;
         for (const std::string& kind : kinds) byKind[kind].Add(hit);
         const bool isSure = !found.suggestions.empty() && found.suggestions.front().sure;
         sureCoverage.Add(isSure);
         if (isSure) sure.Add(found.suggestions.front().moves == game.moves);
         if ((!hit || (isSure && found.suggestions.front().moves != game.moves)) &&
             std::getenv("VELMO_QUALITY_VERBOSE") != nullptr) {
-            std::cout << (hit ? "sure but wrong " : "missed ") << slips << " in " << game.moves
-                      << "\n";
+            std::cout << (hit   ? "sure but wrong "
+                          : tie ? "missed on a tie "
+                                : "missed ")
+                      << slips << " in " << game.moves << "\n";
             for (const auto& s : found.suggestions) {
                 std::cout << "  " << std::setprecision(3) << s.probability
                           << (s.sure ? " sure" : "") << " " << s.summary
@@ -144,10 +166,12 @@ TEST_P(SlipQuality, PlayedGameRanksHighAndSureIsRight) {
         }
     }
     ASSERT_GT(all.sheets, sample / 2);
-    std::cout << c.name << ": " << all << ", budget ran out " << budgetRanOut << "\n";
+    std::cout << c.name << ": " << all << ", budget ran out " << budgetRanOut
+              << ", missed on a tie " << ties << "\n";
     for (const auto& [kind, tally] : byKind) std::cout << "  " << kind << ": " << tally << "\n";
     std::cout << "  sure first repairs: " << sureCoverage << ", of them the game: " << sure << "\n";
     EXPECT_GE(all.Rate(), c.floor);
+    EXPECT_EQ(tiesNotShown, 0) << "ties listed without saying that only the players can decide";
     // A sure repair is the game that was played on 99 sheets in 100.
     if (sure.sheets >= 100) {
         EXPECT_GE(sure.Rate(), 0.99);
