@@ -9,6 +9,8 @@
 #include "cli/inputs.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/solved_cache.h"
+#include "cli/theoretical.h"
 #include "files/safe_write.h"
 #include "records/writer.h"
 
@@ -88,6 +90,37 @@ bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameR
     return true;
 }
 
+// The caches a run reads and extends: the user's, and one beside each workbook read, which
+// goes with the workbook when it is copied.
+std::vector<std::string> CacheFiles(const TheoreticalOptions& options,
+                                    const std::vector<std::string>& inputs) {
+    std::vector<std::string> files;
+    if (!options.cache) return files;
+    files.push_back(options.cacheFile.empty() ? UserCacheFile() : options.cacheFile);
+    for (const std::string& input : inputs) {
+        if (IsWorkbookFile(input)) files.push_back(WorkbookCacheFile(input));
+    }
+    return files;
+}
+
+void PrintCacheNotes(SolvedCache* cache, CommandContext& context) {
+    if (cache == nullptr) return;
+    for (const std::string& note : cache->TakeNotes()) context.err << "note: " << note << '\n';
+}
+
+std::string Counted(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+std::string TheoreticalSummary(int depth, const TheoreticalCounts& counts) {
+    return "theoretical scores at " + std::to_string(depth) + " empties for " +
+           Counted(counts.games, "game", "games") + ": " + std::to_string(counts.solved) +
+           " solved now, " + std::to_string(counts.cached) + " found in the cache, " +
+           Counted(counts.repeated, "repeated position", "repeated positions") + ", " +
+           std::to_string(counts.kept) + " kept from the input, " +
+           Counted(counts.real, "game that ends sooner", "games that end sooner");
+}
+
 }  // namespace
 
 int RunConvert(const ConvertOptions& options, CommandContext& context) {
@@ -126,40 +159,90 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
     bool unreadable = false;
     bool skipped = false;
     std::string refused;
+    std::string failure;
+
+    // The theoretical scores are solved on other threads ahead of the writer, which takes the
+    // games in their order.
+    const TheoreticalOptions& theoretical = options.theoretical;
+    const bool solving = wthor && theoretical.solve && theoretical.depth >= 0;
+    std::unique_ptr<SolvedCache> cache;
+    if (solving) {
+        const std::vector<std::string> files = CacheFiles(theoretical, options.files);
+        if (!files.empty()) cache = std::make_unique<SolvedCache>(files);
+    }
+    int depth = theoretical.depth;
+    std::set<int> otherDepths;
+    std::uint64_t otherDepthGames = 0;
+    TheoreticalCounts counts;
     {
         Progress progress(context.err, context.progress);
+        std::unique_ptr<TheoreticalQueue> queue;
+        if (solving) {
+            queue = std::make_unique<TheoreticalQueue>(theoretical, cache.get(), &progress);
+        }
         for (const std::string& file : options.files) {
-            const records::GameSinks sinks{[&](records::GameRecord&& game) {
-                                               progress.Game(file);
-                                               if (options.to == records::Format::MoveList) {
-                                                   records::WriteMoveListGame(game, list);
-                                               } else if (options.to == records::Format::Pgn) {
-                                                   records::WritePgnGame(game, list);
-                                               } else if (toList) {
-                                                   records::WriteGgfGame(game, list);
-                                               } else if (wthor) {
-                                                   if (!wthor->Add(game, refused)) return false;
-                                               } else {
-                                                   games.push_back(std::move(game));
-                                               }
-                                               return true;
-                                           },
-                                           [&](records::ReadProblem&& problem) {
-                                               // A note loses no game: it is told as one and leaves
-                                               // the status alone.
-                                               if (!problem.refused) {
-                                                   context.err << "note: ";
-                                               } else {
-                                                   skipped = true;
-                                               }
-                                               PrintReadProblem(context.err, file, problem);
-                                           }};
+            const auto write = [&, file](records::GameRecord&& game,
+                                         const TheoreticalScore& score) {
+                if (score.unplayable) {
+                    Warn(context, Location(file, game.line, 0, game.index),
+                         score.why + "; its real score is written as its theoretical one");
+                }
+                game.theoreticalBlack = score.black;
+                game.theoreticalDepth = score.depth;
+                return wthor->Add(game, refused);
+            };
+            const records::GameSinks sinks{
+                [&](records::GameRecord&& game) {
+                    progress.Game(file);
+                    if (options.to == records::Format::MoveList) {
+                        records::WriteMoveListGame(game, list);
+                    } else if (options.to == records::Format::Pgn) {
+                        records::WritePgnGame(game, list);
+                    } else if (toList) {
+                        records::WriteGgfGame(game, list);
+                    } else if (queue) {
+                        // Without --depth, a WTHOR input keeps its own.
+                        if (depth == 0) {
+                            depth =
+                                game.theoreticalDepth >= 1 ? game.theoreticalDepth : kDefaultDepth;
+                        }
+                        if (game.theoreticalDepth >= 0 && game.theoreticalDepth != depth) {
+                            otherDepths.insert(game.theoreticalDepth);
+                            ++otherDepthGames;
+                        }
+                        return queue->Add(std::move(game), depth, !theoretical.resolve, write);
+                    } else if (wthor) {
+                        if (!wthor->Add(game, refused)) return false;
+                    } else {
+                        games.push_back(std::move(game));
+                    }
+                    return true;
+                },
+                [&](records::ReadProblem&& problem) {
+                    // A note loses no game: it is told as one and leaves the status alone.
+                    if (!problem.refused) {
+                        context.err << "note: ";
+                    } else {
+                        skipped = true;
+                    }
+                    PrintReadProblem(context.err, file, problem);
+                }};
             if (!ReadInput(file, sinks, context.err)) unreadable = true;
-            if (!refused.empty()) break;
+            if (!refused.empty() || (queue && !queue->Failure().empty())) break;
+        }
+        if (queue && refused.empty() && !unreadable) queue->Finish();
+        if (queue) {
+            failure = queue->Failure();
+            counts = queue->Counts();
         }
     }
+    PrintCacheNotes(cache.get(), context);
     if (!refused.empty()) {
         context.err << "velmo-cli: " << options.output << ": " << refused << "; nothing written\n";
+        return kUnreadable;
+    }
+    if (!failure.empty()) {
+        context.err << "velmo-cli: " << options.output << ": " << failure << "; nothing written\n";
         return kUnreadable;
     }
     if (unreadable) {
@@ -191,6 +274,19 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
             break;
     }
     if (!written) return kUnreadable;
+    if (solving && counts.games > 0) {
+        if (otherDepthGames > 0) {
+            std::string depths;
+            for (const int other : otherDepths) {
+                depths += (depths.empty() ? "" : ", ") + std::to_string(other);
+            }
+            context.err << "note: " << otherDepthGames
+                        << (otherDepthGames == 1 ? " game" : " games")
+                        << " of WTHOR input at another depth (" << depths << ") solved again at "
+                        << depth << " empties\n";
+        }
+        context.err << "note: " << TheoreticalSummary(depth, counts) << '\n';
+    }
     return skipped ? kSomeNotSound : kAllSound;
 }
 
@@ -209,10 +305,48 @@ void AddConvertCommand(CLI::App& app, CommandContext& context) {
         ->add_option("--year", options->year,
                      "wthor: write the games of this year alone (and those without a date)")
         ->check(CLI::Range(1, 65535));
+    TheoreticalOptions& theoretical = options->theoretical;
+    convert
+        ->add_option("--depth", theoretical.depth,
+                     "wthor: the theoretical scores with perfect play from where N squares are "
+                     "empty (default 24, or a WTHOR input's own); 0 solves nothing, as --no-solve")
+        ->check(CLI::Range(0, 60));
+    CLI::Option* resolve =
+        convert->add_flag("--resolve", theoretical.resolve,
+                          "wthor: solve the games of WTHOR inputs again instead of keeping their "
+                          "theoretical scores");
+    auto noSolve = std::make_shared<bool>(false);
+    convert
+        ->add_flag("--no-solve", *noSolve,
+                   "wthor: solve nothing; without theoretical scores of one depth in the inputs, "
+                   "the real scores are written with depth 1")
+        ->excludes(resolve);
+    convert->add_option("--jobs", theoretical.jobs, "wthor: search threads (0: every core)")
+        ->check(CLI::Range(0, 1024));
+    convert
+        ->add_option("--table-mb", theoretical.tableMegabytes,
+                     "wthor: the transposition table of each search thread, in MB")
+        ->check(CLI::Range(1, 65536));
+    auto noCache = std::make_shared<bool>(false);
+    convert->add_flag("--no-cache", *noCache,
+                      "wthor: neither read nor keep the positions solved by other runs");
     convert->add_option("FILE", options->files, "Files of games in any format; - is standard input")
         ->required();
-    convert->callback([options, to, &context] {
+    convert->callback([options, to, noSolve, noCache, convert, &context] {
         options->to = *records::FormatFromName(*to);
+        if (options->to != records::Format::Wthor) {
+            for (const char* name :
+                 {"--depth", "--resolve", "--no-solve", "--jobs", "--table-mb", "--no-cache"}) {
+                if (convert->count(name) > 0) {
+                    context.err << "velmo-cli: " << name << " is for --to wthor\n";
+                    context.status = kUnreadable;
+                    return;
+                }
+            }
+        }
+        TheoreticalOptions& theoretical = options->theoretical;
+        theoretical.solve = !*noSolve && !(convert->count("--depth") > 0 && theoretical.depth == 0);
+        theoretical.cache = !*noCache;
         context.status = RunConvert(*options, context);
     });
 }

@@ -8,11 +8,9 @@
 
 namespace velmo::cli {
 
-namespace {
-
 // A tournament workbook is a database, not a stream of games: it is known by its first bytes
 // before the records layer's readers are tried.
-bool IsWorkbook(const std::string& path) {
+bool IsWorkbookFile(const std::string& path) {
     if (path == "-") return false;
     std::ifstream in(path, std::ios::binary);
     std::string head(16, '\0');
@@ -21,14 +19,12 @@ bool IsWorkbook(const std::string& path) {
     return tournament::LooksLikeWorkbook(head);
 }
 
-}  // namespace
-
 bool ReadInput(const std::string& path, const records::GameSinks& sinks, std::ostream& err) {
     if (path == "-" && !StandardInputReadable()) {
         err << "velmo-cli: cannot read standard input: it is closed\n";
         return false;
     }
-    if (IsWorkbook(path)) {
+    if (IsWorkbookFile(path)) {
         std::string error;
         if (tournament::ReadWorkbookGames(path, sinks, error)) return true;
         err << "velmo-cli: " << error << '\n';

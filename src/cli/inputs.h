@@ -12,6 +12,9 @@ namespace velmo::cli {
 // back; its status is then 2.
 bool ReadInput(const std::string& path, const records::GameSinks& sinks, std::ostream& err);
 
+// Whether the file is a tournament workbook, by its first bytes.
+bool IsWorkbookFile(const std::string& path);
+
 // The exit status of a run: 0 all sound, 1 some not, 2 an input that could not be read at all.
 inline constexpr int kAllSound = 0;
 inline constexpr int kSomeNotSound = 1;

@@ -21,6 +21,9 @@ public:
         ++games_;
         if (shown_ && (games_ & 1023U) == 0) Draw(file);
     }
+    // The games queued for their theoretical scores so far, and the positions solved of those
+    // that need a search; redrawn a few times a second at most.
+    void Solving(std::uint64_t games, std::uint64_t solved, std::uint64_t toSolve);
     // Clears the line, so what follows starts on a clean one.
     void Done();
 
@@ -29,12 +32,15 @@ public:
 
 private:
     void Draw(const std::string& file);
+    void DrawLine(const std::string& text);
 
     std::ostream& err_;
     bool shown_;
     std::uint64_t games_ = 0;
     bool drawn_ = false;
     std::chrono::steady_clock::time_point last_{};
+    bool solving_ = false;
+    std::chrono::steady_clock::time_point start_{};
 };
 
 }  // namespace velmo::cli
