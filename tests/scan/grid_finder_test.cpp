@@ -1,0 +1,126 @@
+#include "scan/grid_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+#include "drawn_sheet.h"
+
+namespace velmo::scan {
+namespace {
+
+using drawn::DrawSheet;
+using drawn::Photo;
+using drawn::Photograph;
+using drawn::SheetLook;
+
+TEST(GridFinder, FindsTheGridWhicheverWayUpItIs) {
+    struct Case {
+        double degrees;
+        double tilt;
+        int turns;
+    };
+    const std::vector<Case> cases = {{0, 0, 0},     {8, 0.1, 0},    {-11, -0.15, 0}, {90, 0, 1},
+                                     {180, 0.1, 2}, {-90, 0.05, 3}, {172, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const Photo photo = Photograph(60, c.degrees, c.tilt);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, c.turns);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_LT(cv::norm(finding.corners[i] - photo.corners[i]), 4.0)
+                << "corner " << i << " at " << finding.corners[i] << ", drawn at "
+                << photo.corners[i];
+        }
+    }
+}
+
+TEST(GridFinder, SaysWhenThereIsNoSheet) {
+    cv::Mat blank(600, 800, CV_8U, cv::Scalar(200));
+    cv::rectangle(blank, {100, 100}, {500, 500}, cv::Scalar(20), 4);  // a frame without lines
+    cv::Mat noise(600, 800, CV_8U);
+    cv::randu(noise, 0, 255);
+    for (const cv::Mat& picture :
+         {blank, noise, cv::Mat(20, 20, CV_8U, cv::Scalar(0)), cv::Mat()}) {
+        const GridFinding finding = FindGrid(picture);
+        EXPECT_FALSE(finding.found);
+        EXPECT_FALSE(finding.error.empty());
+    }
+}
+
+// The corners found against the corners drawn, `near` pixels allowed.
+void ExpectCorners(const GridFinding& finding, const Photo& photo, double near) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_LT(cv::norm(finding.corners[i] - photo.corners[i]), near)
+            << "corner " << i << " at " << finding.corners[i] << ", drawn at " << photo.corners[i];
+    }
+}
+
+// A pale printed grid under a soft focus and some grain: its lines barely part from the paper,
+// and only the marks frame it.
+Photo PaleSheetPhoto(double degrees, double tilt) {
+    SheetLook look;
+    look.lines = 222;
+    look.marks = true;
+    Photo photo = Photograph(DrawSheet(60, look), 60, degrees, tilt);
+    cv::GaussianBlur(photo.gray, photo.gray, cv::Size(), 1.6);
+    cv::Mat grain(photo.gray.size(), CV_8U);
+    cv::theRNG().state = 18;
+    cv::randn(grain, 0, 6);
+    cv::add(photo.gray, grain, photo.gray);
+    return photo;
+}
+
+TEST(GridFinder, MarksFrameAGridPrintedPale) {
+    struct Case {
+        double degrees;
+        double tilt;
+        int turns;
+    };
+    const std::vector<Case> cases = {{0, 0, 0},     {9, 0.12, 0}, {-6, -0.1, 0},
+                                     {93, 0.05, 1}, {185, 0, 2},  {-88, 0.1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const Photo photo = PaleSheetPhoto(c.degrees, c.tilt);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, c.turns);
+        ExpectCorners(finding, photo, 4.0);
+    }
+}
+
+TEST(GridFinder, ThreeMarksStandInForOneOutOfSight) {
+    // A thumb over each corner in turn, hiding its mark but not the grid.
+    for (int hidden = 0; hidden < 4; ++hidden) {
+        SCOPED_TRACE(hidden);
+        Photo photo = PaleSheetPhoto(5, 0.05);
+        const cv::Point2f corner = photo.corners[static_cast<std::size_t>(hidden)];
+        const cv::Point2f centre =
+            (photo.corners[0] + photo.corners[1] + photo.corners[2] + photo.corners[3]) / 4.0F;
+        const cv::Point2f outward =
+            (corner - centre) / static_cast<float>(cv::norm(corner - centre));
+        cv::circle(photo.gray, corner + outward * 95.0F, 55, cv::Scalar(90), cv::FILLED);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, 0);
+        // A tenth of a cell: the cells are cut an eighth of a cell inside the lines.
+        ExpectCorners(finding, photo, 6.0);
+    }
+}
+
+TEST(GridFinder, DarkSquaresBesideTheSheetAreNoMarks) {
+    Photo photo = PaleSheetPhoto(-4, 0.0);
+    // Stickers on the table, the size of the marks and larger, near the sheet's corners.
+    for (const cv::Point at : {cv::Point(30, 30), cv::Point(1040, 60), cv::Point(60, 1010)})
+        cv::rectangle(photo.gray, at - cv::Point(22, 22), at + cv::Point(22, 22), cv::Scalar(10),
+                      cv::FILLED);
+    const GridFinding finding = FindGrid(photo.gray);
+    ASSERT_TRUE(finding.found) << finding.error;
+    ExpectCorners(finding, photo, 4.0);
+}
+
+}  // namespace
+}  // namespace velmo::scan
