@@ -105,6 +105,7 @@ bool Form::ResetRef() {
 void Form::Reset_Click() {
     BeginStep();
     if (onSheetReplaced) onSheetReplaced();
+    SetRepairs({});
     ResetRef();
     EndStep();
     if (scan_.Active()) {
@@ -123,6 +124,11 @@ void Form::Ref_EnterCell() {
 }
 
 void Form::Ref_LeaveCell() { ref_.SetCellFontUnderline(false); }
+
+void Form::SetRepairs(std::vector<std::string> repairs) {
+    history_.NoteRepairs(repairs_, repairs);
+    repairs_ = std::move(repairs);
+}
 
 void Form::EndStep() {
     history_.End(ref_.Row(), ref_.Col());
@@ -145,6 +151,7 @@ void Form::Restore(const SheetStep* step, bool undone) {
     ref_.SetCol(undone ? step->colBefore : step->colAfter);
     // Whatever the cell waited for belongs to the sheet that was taken back.
     game_.EntryStarted = false;
+    if (step->repairs) repairs_ = undone ? step->repairs->before : step->repairs->after;
     if (step->verified) Verify();
 }
 

@@ -76,9 +76,11 @@ public:
 
     // Opening a game: the sheet's 64 cell texts (by cell index; an empty text is an empty
     // cell) and the three names take the place of what the window holds, and the sheet is
-    // verified. False only when a cell picture could not be loaded and the program was ended.
+    // verified; `repairs` are those applied to it before (a game stored with its repairs).
+    // False only when a cell picture could not be loaded and the program was ended.
     bool OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
-                   const std::string& white, const std::string& tournament);
+                   const std::string& white, const std::string& tournament,
+                   std::vector<std::string> repairs = {});
     // Opens the first game of the file at `path`, in any format the records layer reads. A file
     // that gives no game is named in a message box and changes nothing.
     bool OpenFile(const std::string& path);
@@ -102,8 +104,12 @@ public:
     std::function<void()> onScanChanged;
 
     // A repair chosen in the check panel: the numbers go into their cells as two-digit texts,
-    // as a move string entry writes them, and the sheet is verified.
-    void ApplyRepair(const std::vector<repair::CellEdit>& edits);
+    // as a move string entry writes them, and the sheet is verified. Its words join the repairs
+    // of the sheet in hand (and leave them again when the step is undone).
+    void ApplyRepair(const std::vector<repair::CellEdit>& edits, const std::string& words = {});
+    // The repairs applied to the sheet in hand, in their words, in the order applied. New empties
+    // the list and an opened game brings its own; undo and redo take it back with the sheet.
+    const std::vector<std::string>& AppliedRepairs() const { return repairs_; }
 
     // Edit → Undo and Redo. Undo brings back the cell texts and the current cell as they were
     // before the step (the move list too, for a step that did not verify) and verifies when the
@@ -138,6 +144,13 @@ private:
     void TypeKey(std::int16_t key);
     bool LoadSheet(const std::array<std::string, 64>& cells, const std::string& black,
                    const std::string& white, const std::string& tournament);
+    // One step: another game's sheet (onSheetReplaced is told) or a new reading of the game in
+    // hand's sheet.
+    bool ReplaceSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                      const std::string& white, const std::string& tournament, bool sameGame,
+                      std::vector<std::string> repairs);
+    // In the open step, so undo gives back the list as it was.
+    void SetRepairs(std::vector<std::string> repairs);
     void Renumber(std::int16_t Button, std::int16_t Shift, float x, float y);
     // Every action that changes the sheet runs between the two; actions inside one (New inside
     // an opened game) are part of its step.
@@ -158,6 +171,7 @@ private:
     GameState game_;
     SheetHistory history_;
     SheetScan scan_;
+    std::vector<std::string> repairs_;
     int verifications_ = 0;
 };
 

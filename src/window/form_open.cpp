@@ -5,9 +5,17 @@
 namespace velmo {
 
 bool Form::OpenSheet(const std::array<std::string, 64>& cells, const std::string& black,
-                     const std::string& white, const std::string& tournament) {
+                     const std::string& white, const std::string& tournament,
+                     std::vector<std::string> repairs) {
+    return ReplaceSheet(cells, black, white, tournament, false, std::move(repairs));
+}
+
+bool Form::ReplaceSheet(const std::array<std::string, 64>& cells, const std::string& black,
+                        const std::string& white, const std::string& tournament, bool sameGame,
+                        std::vector<std::string> repairs) {
     BeginStep();
-    if (onSheetReplaced) onSheetReplaced();
+    if (!sameGame && onSheetReplaced) onSheetReplaced();
+    SetRepairs(std::move(repairs));
     const bool loaded = LoadSheet(cells, black, white, tournament);
     EndStep();
     return loaded;
@@ -44,8 +52,14 @@ bool Form::ShowOpenedFile(const SheetFileOutcome& file) {
     return OpenSheet(file.sheet.cells, file.sheet.black, file.sheet.white, file.sheet.tournament);
 }
 
-void Form::ApplyRepair(const std::vector<repair::CellEdit>& edits) {
+void Form::ApplyRepair(const std::vector<repair::CellEdit>& edits, const std::string& words) {
     BeginStep();
+    // A repair that changes no cell keeps no step, so it is not counted either.
+    if (!edits.empty() && !words.empty()) {
+        std::vector<std::string> repairs = repairs_;
+        repairs.push_back(words);
+        SetRepairs(std::move(repairs));
+    }
     for (const repair::CellEdit& edit : edits) {
         const std::string text = edit.number < 1     ? "  "
                                  : edit.number < 100 ? TwoDigitText(edit.number)
@@ -76,8 +90,10 @@ bool Form::ShowScan() {
         const std::int64_t n = scan_.Decoding().numbers[static_cast<std::size_t>(cell)];
         if (n > 0) cells[static_cast<std::size_t>(cell)] = TwoDigitText(n);
     }
-    const bool shown = OpenSheet(cells, boxes_.txtBlack->Text(), boxes_.txtWhite->Text(),
-                                 boxes_.txtTournament->Text());
+    // The picture is of the game in hand, whose names it keeps: the paper's result stays too.
+    // A new reading replaces the cells any repair was applied to.
+    const bool shown = ReplaceSheet(cells, boxes_.txtBlack->Text(), boxes_.txtWhite->Text(),
+                                    boxes_.txtTournament->Text(), true, {});
     if (onScanChanged) onScanChanged();
     return shown;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "notation/notation.h"
+#include "repair/paper_result.h"
 #include "rules/replay.h"
 #include "text/number_text.h"
 #include "tournament/games.h"
@@ -40,10 +41,30 @@ void RoundSession::OpenEntry(int index) {
         workbook_->Info().name + " - " + tournament::PlaceText(entry.round, entry.table);
     if (const std::optional<tournament::StoredGame> game =
             workbook_->Game(entry.round, entry.table)) {
-        form_.OpenSheet(game->cells, game->black, game->white, tournament);
+        form_.OpenSheet(game->cells, game->black, game->white, tournament, game->repairs);
     } else {
         form_.OpenSheet({}, entry.black, entry.white, tournament);
     }
+    // The round's list shows the game's result, or the pairing's for a game stored without one.
+    if (showPaperResult) {
+        showPaperResult(entry.paperResult ? ResultText(*entry.paperResult) : std::string());
+    }
+}
+
+tournament::Status RoundSession::PaperResultInHand(std::optional<DiscCount>& result) const {
+    const tournament::RoundEntry& entry = entries_[static_cast<std::size_t>(current_)];
+    result = entry.paperResult;
+    if (!paperResultText) return {};
+    const std::string text = Trim(paperResultText());
+    result.reset();
+    if (text.empty()) return {};
+    std::string error;
+    result = repair::ParsePaperResult(text, &error);
+    if (result) return {};
+    return tournament::Status::Failed(workbook_->Path() + ": " +
+                                      tournament::PlaceText(entry.round, entry.table) +
+                                      ": the paper's result \"" + text + "\" cannot be read (" +
+                                      error + "); the game was not stored");
 }
 
 tournament::Status RoundSession::StoreInHand() {
@@ -67,9 +88,9 @@ tournament::Status RoundSession::StoreInHand() {
     const std::optional<tournament::StoredGame> before = workbook_->Game(entry.round, entry.table);
     // Passing over a table not typed leaves it not typed.
     if (!typed && !before) return {};
+    if (tournament::Status read = PaperResultInHand(game.paperResult); !read) return read;
     game.moves = MoveString(ReplaySheet(numbers));
-    game.paperResult = entry.paperResult;
-    if (before) game.repairs = before->repairs;
+    game.repairs = form_.AppliedRepairs();
     tournament::Status status = workbook_->Store(game);
     if (status) Reload();
     return status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +47,17 @@ public:
     // The players' names, for completing the name boxes.
     std::vector<std::string> PlayerNames() const;
 
+    // The box where the window shows the paper's result of the game in hand (the check panel's):
+    // an opened game puts its result there, or empties it, and a store reads it back. Without
+    // them the result of the pairing goes with the game.
+    std::function<void(const std::string&)> showPaperResult;
+    std::function<std::string()> paperResultText;
+
 private:
     void Reload();
+    // The paper's result of the game in hand as the box holds it; a text that is no result is
+    // refused, naming the game, so a store never drops what the user typed.
+    tournament::Status PaperResultInHand(std::optional<DiscCount>& result) const;
 
     Form& form_;
     std::unique_ptr<tournament::Workbook> workbook_;

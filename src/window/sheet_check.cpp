@@ -34,14 +34,18 @@ std::vector<int> FramedCells(const std::vector<repair::Finding>& findings) {
     return cells;
 }
 
-std::string RepairText(int rank, const repair::Suggestion& suggestion) {
+std::string RepairWords(const repair::Suggestion& suggestion) {
     std::string edits;
     for (std::size_t i = 0; i < suggestion.edits.size(); ++i) {
         if (i > 0) edits += "; ";
         edits += suggestion.edits[i].text;
     }
-    std::string text = std::to_string(rank) + ". " + edits + "\n    gives " + suggestion.summary +
-                       ", final count " + ResultText(suggestion.result);
+    return edits;
+}
+
+std::string RepairText(int rank, const repair::Suggestion& suggestion) {
+    std::string text = std::to_string(rank) + ". " + RepairWords(suggestion) + "\n    gives " +
+                       suggestion.summary + ", final count " + ResultText(suggestion.result);
     if (suggestion.matchesResult.has_value()) {
         text += *suggestion.matchesResult ? ", as on the paper" : ", not as on the paper";
     }

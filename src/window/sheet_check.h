@@ -26,6 +26,10 @@ std::vector<int> FramedCells(const std::vector<repair::Finding>& findings);
 // sure the squares to compare with the paper.
 std::string RepairText(int rank, const repair::Suggestion& suggestion);
 
+// A repair's edits in words, "; " between them: what the list shows first, and what a game
+// stored with the repair keeps of it.
+std::string RepairWords(const repair::Suggestion& suggestion);
+
 // The line under the repairs once a search has run on `numbers`, after the squares to compare
 // when two likely repairs give the same final count with different games.
 std::string SearchStatusText(const repair::SearchResult& result, const SheetNumbers& numbers,

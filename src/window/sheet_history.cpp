@@ -61,6 +61,16 @@ void SheetHistory::MarkVerified() {
     if (open_) open_->verified = true;
 }
 
+void SheetHistory::NoteRepairs(const std::vector<std::string>& before,
+                               const std::vector<std::string>& after) {
+    if (!open_) return;
+    if (open_->repairs) {
+        open_->repairs->after = after;
+    } else {
+        open_->repairs = SheetStep::Repairs{before, after};
+    }
+}
+
 std::optional<SheetStep> SheetHistory::Close(int row, int col) {
     if (depth_ == 0 || --depth_ > 0) return std::nullopt;
     std::optional<SheetStep> step = std::move(open_);

@@ -61,6 +61,13 @@ struct SheetStep {
     // The first key of a number whose cell waits for the second: the next key of that cell
     // joins this step (as QUndoCommand::mergeWith would).
     bool waitsForKey = false;
+    // The repairs applied to the sheet, in their words, before and after the step, for a step
+    // that changed them (a repair applied, New, another game opened).
+    struct Repairs {
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+    };
+    std::optional<Repairs> repairs;
 };
 
 // The user's changes of the sheet as steps that undo and redo walk both ways. The form opens a
@@ -84,6 +91,9 @@ public:
     void Begin(int row, int col);
     // A verification ran in the open step.
     void MarkVerified();
+    // The open step changes the sheet's repairs; a second change in the same step keeps the
+    // list it started from.
+    void NoteRepairs(const std::vector<std::string>& before, const std::vector<std::string>& after);
     // Closes the step with the current cell; it is kept when it changed a text.
     void End(int row, int col);
     // Closes the step of one key. When the cell waited for the second key of the number the

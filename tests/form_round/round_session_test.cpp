@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "fake_platform.h"
+#include "sheets.h"
 #include "window/form.h"
 
 namespace velmo::test {
@@ -98,6 +99,85 @@ TEST_F(RoundSessionTest, AFailedStoreKeepsTheGameInHand) {
     EXPECT_EQ(form.txtBlack().Text(), "Ann Lee-Smith");
     EXPECT_EQ(form.strSequenza().Text(), "F5D6C3D3");
     EXPECT_FALSE(session.Workbook()->Game(1, 1));
+}
+
+// A whole game, 33-31 at the end.
+constexpr const char* kGame =
+    "F5D6C3D3C4F4F6G5E6F7D7C5G3F3C6E7F8B4G6B6E8C7H4C8B3D2D8G8A4A5A3B5G4E3F2G2E2E1C1D1H1G1C2F1G7B2"
+    "A1A2B1H8H7H6H5H2H3A6A7A8B7B8";
+
+TEST_F(RoundSessionTest, TheRepairsGoWithTheGameAndComeBackWithIt) {
+    // Moves 3 and 4 swapped on the paper (C3 and D3): the sheet stops at move 2.
+    SheetTexts slipped = SheetFromMoves(kGame);
+    std::swap(slipped[18], slipped[19]);
+    ASSERT_TRUE(form.OpenSheet(slipped, "Ann Lee", "Bo Chen", ""));
+    ASSERT_TRUE(session.StoreInHand());
+    EXPECT_EQ(session.Entries()[0].state, tournament::GameState::NotSound);
+
+    // The repair taken back, the game is stored as the paper has it; redone, with its words.
+    form.ApplyRepair({{18, 3}, {19, 4}}, "C3 3, D3 4");
+    form.mnuUndo_Click();
+    EXPECT_EQ(form.Ref().TextMatrix(2, 2), "04");
+    ASSERT_TRUE(session.StoreInHand());
+    EXPECT_TRUE(session.Workbook()->Game(1, 1)->repairs.empty());
+    form.mnuRedo_Click();
+    ASSERT_TRUE(session.StoreAndNext());
+    const std::optional<tournament::StoredGame> stored = session.Workbook()->Game(1, 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->repairs, (std::vector<std::string>{"C3 3, D3 4"}));
+    EXPECT_EQ(stored->cells[18], "03");
+    EXPECT_EQ(session.Entries()[0].state, tournament::GameState::Repaired);
+    // Another table's sheet has none of them.
+    EXPECT_TRUE(form.AppliedRepairs().empty());
+
+    ASSERT_TRUE(session.StoreAndOpen(0));
+    EXPECT_EQ(form.AppliedRepairs(), (std::vector<std::string>{"C3 3, D3 4"}));
+    // Stored again untouched, the game keeps them.
+    ASSERT_TRUE(session.StoreInHand());
+    EXPECT_EQ(session.Workbook()->Game(1, 1)->repairs, stored->repairs);
+}
+
+// The window's box for the paper's result, as the session sees it.
+struct PaperResultTest : RoundSessionTest {
+    std::string box = "untouched";
+    void SetUp() override {
+        RoundSessionTest::SetUp();
+        session.showPaperResult = [this](const std::string& text) { box = text; };
+        session.paperResultText = [this] { return box; };
+        session.OpenEntry(0);
+    }
+};
+
+TEST_F(PaperResultTest, TheResultTypedIsStoredAndGivenBackWithItsGameOnly) {
+    EXPECT_EQ(box, "33-31");  // the pairing's
+    TypeMoves(kGame);
+    box = " 40 - 24 ";
+    ASSERT_TRUE(session.StoreAndNext());
+    EXPECT_EQ(session.Workbook()->Game(1, 1)->paperResult, (DiscCount{40, 24}));
+    EXPECT_EQ(session.Entries()[0].paperResult, (DiscCount{40, 24}));
+    // Table 2 has none: the box is emptied, not left with table 1's.
+    EXPECT_EQ(session.Current(), 1);
+    EXPECT_EQ(box, "");
+    TypeMoves("F5D6");
+    ASSERT_TRUE(session.StoreAndStep(-1));
+    EXPECT_EQ(box, "40-24");
+    EXPECT_FALSE(session.Workbook()->Game(1, 2)->paperResult);
+}
+
+TEST_F(PaperResultTest, AResultThatCannotBeReadStopsTheStore) {
+    TypeMoves(kGame);
+    ASSERT_TRUE(session.StoreInHand());
+    box = "33-3l";
+    const tournament::Status status = session.StoreAndNext();
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.message.rfind(path + ": round 1, table 1: the paper's result \"33-3l\"", 0),
+              0u)
+        << status.message;
+    // Nothing moved: the game in hand, its box and what was stored before.
+    EXPECT_EQ(session.Current(), 0);
+    EXPECT_EQ(box, "33-3l");
+    EXPECT_EQ(form.strSequenza().Text(), kGame);
+    EXPECT_EQ(session.Workbook()->Game(1, 1)->paperResult, (DiscCount{33, 31}));
 }
 
 }  // namespace

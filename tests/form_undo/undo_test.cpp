@@ -266,6 +266,33 @@ TEST(Undo, EditsAppliedTogetherAreOneVerifiedStep) {
     EXPECT_EQ(w.form.Ref().TextMatrix(2, 2), "  ");
 }
 
+TEST(Undo, TheRepairsInWordsComeAndGoWithTheirSheet) {
+    UndoForm w;
+    w.form.strSequenza().SetText("F5D6C3D3");
+    w.form.OkSeq_Click();
+    w.form.ApplyRepair({{19, 5}}, "D3 5");
+    w.form.mnuUndo_Click();
+    EXPECT_TRUE(w.form.AppliedRepairs().empty());
+    w.form.mnuRedo_Click();
+    EXPECT_EQ(w.form.AppliedRepairs(), (std::vector<std::string>{"D3 5"}));
+    w.form.ApplyRepair({{19, 4}}, "D3 4");
+    EXPECT_EQ(w.form.AppliedRepairs(), (std::vector<std::string>{"D3 5", "D3 4"}));
+
+    // New empties the list; undone, the sheet comes back with its repairs.
+    w.form.Reset_Click();
+    EXPECT_TRUE(w.form.AppliedRepairs().empty());
+    w.form.mnuUndo_Click();
+    EXPECT_EQ(w.form.AppliedRepairs(), (std::vector<std::string>{"D3 5", "D3 4"}));
+
+    // An opened game brings its own, and redo after undo brings them back too.
+    EXPECT_TRUE(w.form.OpenSheet(SheetFromMoves("F5D6"), "", "", "", {"F5 1"}));
+    EXPECT_EQ(w.form.AppliedRepairs(), (std::vector<std::string>{"F5 1"}));
+    w.form.mnuUndo_Click();
+    EXPECT_EQ(w.form.AppliedRepairs(), (std::vector<std::string>{"D3 5", "D3 4"}));
+    w.form.mnuRedo_Click();
+    EXPECT_EQ(w.form.AppliedRepairs(), (std::vector<std::string>{"F5 1"}));
+}
+
 TEST(Undo, AnOpenedGameIsOneStepAndItsNamesStay) {
     UndoForm w;
     w.form.strSequenza().SetText("F5D6");

@@ -134,6 +134,34 @@ private slots:
         QCOMPARE(again.Cell(2, 4), QStringLiteral("not typed"));
     }
 
+    void thePaperResultGoesWithItsGameAndNoOther() {
+        const QString path = folder.filePath(QStringLiteral("result.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("result.csv"));
+        std::ofstream(csv.toStdString()) << "1,1,Ann Lee,Bo Chen,33-31\n1,2,Cy Diaz,Di Eng\n";
+        Window w;
+        QVERIFY(w.window.tournamentMenu().NewTournament(path, QStringLiteral("T")));
+        QVERIFY(w.window.tournamentMenu().ImportPairings(csv));
+        QLineEdit* result = w.Edit("paperResult");
+        QVERIFY(result != nullptr);
+        QCOMPARE(result->text(), QStringLiteral("33-31"));
+
+        w.window.ref().setFocus();
+        w.Moves(kGame);
+        result->setText(QStringLiteral("40-24"));
+        w.Key(Qt::Key_Return);
+        QCOMPARE(w.Cell(0, 3), QStringLiteral("40-24"));
+        QCOMPARE(w.Table().currentRow(), 1);
+        QCOMPARE(result->text(), QString());
+
+        w.Key(Qt::Key_PageUp);
+        QCOMPARE(result->text(), QStringLiteral("40-24"));
+        // New starts another sheet: the result stays with the game it was written for.
+        QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Reset")),
+                          Qt::LeftButton);
+        QCOMPARE(result->text(), QString());
+        QVERIFY(w.platform.messages.empty());
+    }
+
     void refusesAPairingsListWithAProblemAndNamesTheLine() {
         const QString path = folder.filePath(QStringLiteral("bad.velmo"));
         const QString csv = folder.filePath(QStringLiteral("bad.csv"));

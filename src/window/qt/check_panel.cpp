@@ -165,6 +165,14 @@ void CheckPanel::ClearPaperResult() {
     resultError_->hide();
 }
 
+void CheckPanel::SetPaperResult(const QString& text) {
+    paperResult_->setText(text);
+    ReadPaperResult();
+    if (isVisible()) Refresh();
+}
+
+QString CheckPanel::PaperResultText() const { return paperResult_->text(); }
+
 void CheckPanel::Refresh() {
     numbers_ = ReadSheetNumbers(form_.Ref());
     const SheetNumbers& numbers = numbers_;
@@ -195,9 +203,9 @@ void CheckPanel::ApplySelected() {
         return;
     }
     // Worked out first: the verification that follows searches afresh and replaces the list.
-    const std::vector<repair::CellEdit> edits =
-        RepairEdits(numbers_, suggestions_[static_cast<std::size_t>(row)]);
-    form_.ApplyRepair(edits);
+    const repair::Suggestion& chosen = suggestions_[static_cast<std::size_t>(row)];
+    const std::vector<repair::CellEdit> edits = RepairEdits(numbers_, chosen);
+    form_.ApplyRepair(edits, RepairWords(chosen));
 }
 
 void CheckPanel::keyPressEvent(QKeyEvent* event) {

@@ -50,6 +50,10 @@ public:
     // The paper's result belongs to the sheet it was typed for: New and an opened game empty
     // the box, so no other sheet is checked against it.
     void ClearPaperResult();
+    // The paper's result of the game in hand, put in the box (a round's game opened) and read
+    // from it as it stands (for a store).
+    void SetPaperResult(const QString& text);
+    QString PaperResultText() const;
     // The search to run; the repair layer's unless a test gives another.
     void SetSearch(Search search) { search_ = std::move(search); }
 

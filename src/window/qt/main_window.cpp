@@ -143,6 +143,8 @@ MainWindow::~MainWindow() {
     form_->onVerified = nullptr;
     form_->onSheetReplaced = nullptr;
     form_->onHistoryChanged = nullptr;
+    tournament_->Session().showPaperResult = nullptr;
+    tournament_->Session().paperResultText = nullptr;
     delete checkPanel_;
     delete tournament_;
     delete takeCentralWidget();
@@ -248,6 +250,14 @@ void MainWindow::BuildMenu() {
 
     tournament_ =
         new TournamentMenu(form, *platform_, *this, *shortcutFilter_, *txtBlack_, *txtWhite_);
+    // A round's game brings its paper result into the check panel's box, and takes it back.
+    RoundSession& session = tournament_->Session();
+    session.showPaperResult = [panel = checkPanel_](const std::string& text) {
+        panel->SetPaperResult(QString::fromStdString(text));
+    };
+    session.paperResultText = [panel = checkPanel_] {
+        return panel->PaperResultText().toStdString();
+    };
 }
 
 void MainWindow::UpdateEditMenu() {
