@@ -90,24 +90,6 @@ bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameR
     return true;
 }
 
-// The caches a run reads and extends: the user's, and one beside each workbook read, which
-// goes with the workbook when it is copied.
-std::vector<std::string> CacheFiles(const TheoreticalOptions& options,
-                                    const std::vector<std::string>& inputs) {
-    std::vector<std::string> files;
-    if (!options.cache) return files;
-    files.push_back(options.cacheFile.empty() ? UserCacheFile() : options.cacheFile);
-    for (const std::string& input : inputs) {
-        if (IsWorkbookFile(input)) files.push_back(WorkbookCacheFile(input));
-    }
-    return files;
-}
-
-void PrintCacheNotes(SolvedCache* cache, CommandContext& context) {
-    if (cache == nullptr) return;
-    for (const std::string& note : cache->TakeNotes()) context.err << "note: " << note << '\n';
-}
-
 std::string Counted(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
@@ -166,10 +148,7 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
     const TheoreticalOptions& theoretical = options.theoretical;
     const bool solving = wthor && theoretical.solve && theoretical.depth >= 0;
     std::unique_ptr<SolvedCache> cache;
-    if (solving) {
-        const std::vector<std::string> files = CacheFiles(theoretical, options.files);
-        if (!files.empty()) cache = std::make_unique<SolvedCache>(files);
-    }
+    if (solving) cache = OpenSolvedCache(theoretical, options.files);
     int depth = theoretical.depth;
     std::set<int> otherDepths;
     std::uint64_t otherDepthGames = 0;
@@ -236,7 +215,7 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
             counts = queue->Counts();
         }
     }
-    PrintCacheNotes(cache.get(), context);
+    PrintCacheNotes(cache.get(), context.err);
     if (!refused.empty()) {
         context.err << "velmo-cli: " << options.output << ": " << refused << "; nothing written\n";
         return kUnreadable;
@@ -321,22 +300,17 @@ void AddConvertCommand(CLI::App& app, CommandContext& context) {
                    "wthor: solve nothing; without theoretical scores of one depth in the inputs, "
                    "the real scores are written with depth 1")
         ->excludes(resolve);
-    convert->add_option("--jobs", theoretical.jobs, "wthor: search threads (0: every core)")
-        ->check(CLI::Range(0, 1024));
-    convert
-        ->add_option("--table-mb", theoretical.tableMegabytes,
-                     "wthor: the transposition table of each search thread, in MB")
-        ->check(CLI::Range(1, 65536));
-    auto noCache = std::make_shared<bool>(false);
-    convert->add_flag("--no-cache", *noCache,
-                      "wthor: neither read nor keep the positions solved by other runs");
+    auto search = std::make_shared<SearchOptions>();
+    search->Add(*convert, theoretical, "wthor: ");
     convert->add_option("FILE", options->files, "Files of games in any format; - is standard input")
         ->required();
-    convert->callback([options, to, noSolve, noCache, convert, &context] {
+    convert->callback([options, to, noSolve, search, convert, &context] {
         options->to = *records::FormatFromName(*to);
         if (options->to != records::Format::Wthor) {
-            for (const char* name :
-                 {"--depth", "--resolve", "--no-solve", "--jobs", "--table-mb", "--no-cache"}) {
+            std::vector<const char*> names = {"--depth", "--resolve", "--no-solve"};
+            names.insert(names.end(), std::begin(SearchOptions::kNames),
+                         std::end(SearchOptions::kNames));
+            for (const char* name : names) {
                 if (convert->count(name) > 0) {
                     context.err << "velmo-cli: " << name << " is for --to wthor\n";
                     context.status = kUnreadable;
@@ -346,7 +320,7 @@ void AddConvertCommand(CLI::App& app, CommandContext& context) {
         }
         TheoreticalOptions& theoretical = options->theoretical;
         theoretical.solve = !*noSolve && !(convert->count("--depth") > 0 && theoretical.depth == 0);
-        theoretical.cache = !*noCache;
+        search->Apply(theoretical);
         context.status = RunConvert(*options, context);
     });
 }

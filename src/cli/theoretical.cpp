@@ -1,10 +1,12 @@
 #include "cli/theoretical.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <new>
 #include <system_error>
 
+#include "cli/inputs.h"
 #include "cli/solve_command.h"
 #include "rules/replay.h"
 #include "solve/game_position.h"
@@ -40,6 +42,33 @@ int BlackDiscs(Side toMove, int score) {
 }
 
 }  // namespace
+
+void SearchOptions::Add(CLI::App& command, TheoreticalOptions& options, const std::string& scope) {
+    command.add_option("--jobs", options.jobs, scope + "search threads (0: every core)")
+        ->check(CLI::Range(0, 1024));
+    command
+        .add_option("--table-mb", options.tableMegabytes,
+                    scope + "the transposition table of each search thread, in MB")
+        ->check(CLI::Range(1, 65536));
+    command.add_flag("--no-cache", noCache,
+                     scope + "neither read nor keep the positions solved by other runs");
+}
+
+std::unique_ptr<SolvedCache> OpenSolvedCache(const TheoreticalOptions& options,
+                                             const std::vector<std::string>& inputs) {
+    if (!options.cache) return nullptr;
+    std::vector<std::string> files;
+    files.push_back(options.cacheFile.empty() ? UserCacheFile() : options.cacheFile);
+    for (const std::string& input : inputs) {
+        if (IsWorkbookFile(input)) files.push_back(WorkbookCacheFile(input));
+    }
+    return std::make_unique<SolvedCache>(files);
+}
+
+void PrintCacheNotes(SolvedCache* cache, std::ostream& err) {
+    if (cache == nullptr) return;
+    for (const std::string& note : cache->TakeNotes()) err << "note: " << note << '\n';
+}
 
 int RealBlackScore(const records::GameRecord& game) {
     return game.result ? game.result->black : ScoreWithEmpties(ReplayMoves(game.moves).discs).black;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -15,6 +16,10 @@
 #include "cli/progress.h"
 #include "cli/solved_cache.h"
 #include "records/game_record.h"
+
+namespace CLI {
+class App;
+}
 
 namespace velmo::cli {
 
@@ -71,6 +76,26 @@ struct TheoreticalCounts {
     std::uint64_t repeated = 0;
     std::uint64_t real = 0;
 };
+
+// Adds the search's options to a command: --jobs, --table-mb and --no-cache, each help text
+// starting with `scope`. Call Apply once the command line is parsed.
+struct SearchOptions {
+    void Add(CLI::App& command, TheoreticalOptions& options, const std::string& scope);
+    void Apply(TheoreticalOptions& options) const { options.cache = !noCache; }
+    // The options' names, for a command that refuses them where they mean nothing.
+    static constexpr const char* kNames[] = {"--jobs", "--table-mb", "--no-cache"};
+
+    bool noCache = false;
+};
+
+// The caches a run reads and extends: the user's (`options.cacheFile`, or UserCacheFile()), and
+// one beside each workbook among the inputs, which goes with the workbook when it is copied.
+// Null when `options.cache` is off.
+std::unique_ptr<SolvedCache> OpenSolvedCache(const TheoreticalOptions& options,
+                                             const std::vector<std::string>& inputs);
+
+// The cache's notes, each a line starting "note: ".
+void PrintCacheNotes(SolvedCache* cache, std::ostream& err);
 
 // The score the game's file records (or its replay reaches, empties to the winner), which
 // stands as its theoretical score when it does not reach the depth.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -313,6 +314,87 @@ TEST_F(Theoretical, NoSolveWritesTheRealScores) {
     EXPECT_EQ(file.depth, 1);
     for (const WthorGame& game : file.games) EXPECT_EQ(game.theoretical, game.black);
     EXPECT_FALSE(std::filesystem::exists(UserCache()));
+}
+
+// check --theoretical names each game whose stored score perfect play does not give, a short
+// game's against its real score, and the status says so.
+TEST_F(Theoretical, CheckReportsEveryScoreThatDiffers) {
+    // The last a wipe-out in nine moves.
+    const std::string games = Games(4, "E6F4E3F6G5D6E7F5C5\t64-0\tShort\tAnn Lee\tBo Chen\n");
+    ASSERT_EQ(Run({"convert", "--to", "wthor", "-o", Path("a.wtb"), "--depth", "12", games}).status,
+              0);
+    const std::string good = Read(Path("a.wtb"));
+    const Outcome sound = Run({"check", "--theoretical", Path("a.wtb")});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(sound.out,
+              "5 games in 1 file: 5 sound, 0 not sound; 5 theoretical scores checked, 0 differ\n");
+
+    std::string bytes = good;
+    const auto theoretical = [](std::size_t game) {
+        return wthor::kWthorHeaderSize + game * wthor::kWthorGameSize + wthor::kGameTheoretical;
+    };
+    const int second = static_cast<unsigned char>(bytes[theoretical(1)]);
+    bytes[theoretical(1)] = static_cast<char>(64 - second == second ? second + 2 : 64 - second);
+    bytes[theoretical(4)] = 63;
+    const std::string wrong = Write("wrong.wtb", bytes);
+    // No cache: the scores are solved again, not taken from the convert's.
+    const Outcome run = Run({"check", "--theoretical", "--no-cache", "--jobs", "2", wrong});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, wrong + ": game 2: the theoretical score is " +
+                           std::to_string(static_cast<unsigned char>(bytes[theoretical(1)])) +
+                           ", perfect play from 12 empties gives " + std::to_string(second) + "\n" +
+                           wrong +
+                           ": game 5: the theoretical score is 63, perfect play from 12 empties "
+                           "gives 64 (the game ends sooner)\n"
+                           "5 games in 1 file: 5 sound, 0 not sound; 5 theoretical scores "
+                           "checked, 2 differ\n");
+
+    const Outcome json = Run({"check", "--theoretical", "--json", wrong});
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 5U);
+    const auto object = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(object["theoretical"], static_cast<unsigned char>(bytes[theoretical(1)]));
+    EXPECT_EQ(object["theoretical_depth"], 12);
+    EXPECT_EQ(object["perfect_play"], second);
+
+    // Without --theoretical the scores are not looked at.
+    EXPECT_EQ(Run({"check", wrong}).status, 0);
+}
+
+// Games with no theoretical score, or that cannot be played to its depth, are counted apart
+// and told in their order with the others.
+TEST_F(Theoretical, CheckCountsTheGamesItCannotCompare) {
+    const Outcome run = Run({"check", "--theoretical", Games(2, "F5F5\t\tE\tA\tB\n")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.out, HasSubstr("3 games in 1 file: 2 sound, 1 not sound; 0 theoretical "
+                                   "scores checked, 0 differ, 3 not checked\n"));
+    EXPECT_EQ(Run({"check", "--jobs", "2", Games(1)}).err,
+              "velmo-cli: --jobs is for --theoretical\n");
+}
+
+// The federation's own scores at 24 empties, on real games: every one is perfect play, also
+// where the game's real score is another.
+TEST_F(Theoretical, CheckFindsTheFederationsScoresRight) {
+    const std::string quick = VELMO_TEST_DATA_DIR "/wthor/quick-24.wtb";
+    const Outcome run = Run({"check", "--theoretical", "--no-cache", "--jobs", "4", quick});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "20 games in 1 file: 20 sound, 0 not sound; 20 theoretical scores checked, "
+              "0 differ\n");
+
+    // Game 13 ended 57-7, its theoretical score is 64; claim the real score instead.
+    std::string bytes = Read(quick);
+    const std::size_t at = wthor::kWthorHeaderSize + 12 * wthor::kWthorGameSize;
+    ASSERT_EQ(bytes[at + wthor::kGameScore], 57);
+    bytes[at + wthor::kGameTheoretical] = 57;
+    std::filesystem::copy(VELMO_TEST_DATA_DIR "/wthor/WTHOR.JOU", Path("WTHOR.JOU"));
+    std::filesystem::copy(VELMO_TEST_DATA_DIR "/wthor/WTHOR.TRN", Path("WTHOR.TRN"));
+    const std::string wrong = Write("quick.wtb", bytes);
+    const Outcome changed = Run({"check", "--theoretical", "--no-cache", "--jobs", "4", wrong});
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_THAT(changed.out, HasSubstr(wrong + ": game 13: the theoretical score is 57, perfect "
+                                               "play from 24 empties gives 64\n"));
+    EXPECT_THAT(changed.out, HasSubstr("20 theoretical scores checked, 1 differs\n"));
 }
 
 TEST(SolvingProgress, ShowsTheGamesThePositionsAndTheTime) {
