@@ -13,12 +13,12 @@ namespace {
 // stands for the sheets directors see; the quality test measures the ranking on sheets it makes
 // with another seed.
 constexpr float kSwapNext = 1.5F;
-constexpr float kSwapTwoApart = 3.2F;
+constexpr float kSwapTwoApart = 2.8F;
 constexpr float kSwapThreeApart = 3.7F;
 // Further apart, the cost grows with the distance in numbers and on the board.
 constexpr float kFarSwap = 5.2F;
-constexpr float kFarSwapPerNumber = 0.06F;
-constexpr float kFarSwapPerSquare = 0.15F;
+constexpr float kFarSwapPerNumber = 0.03F;
+constexpr float kFarSwapPerSquare = 0.1F;
 constexpr float kDigit = 2.0F;
 constexpr float kMisreadAny = 6.5F;  // a number read as one that no digit slip explains
 constexpr float kReversed = 3.0F;
@@ -35,7 +35,7 @@ constexpr float kShiftPerCell = 0.1F;
 // makes it a little less likely.
 constexpr float kPerMoveBeforeFailure = 0.05F;
 // The slips that may touch any square are tried only this close before the first failure: a far
-// swap or a number on a far square almost always shows within a few moves.
+// swap or a number on a far square almost always shows within a few moves of one of its numbers.
 constexpr int kFarWindow = 8;
 
 // Swaps of numbers further apart than this are far swaps.
@@ -167,11 +167,14 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
         }
         return ((playableSquares[at] >> cell) & 1U) != 0;
     };
+    // `shows` is the number nearest the failure that the edit changes, where the slip would
+    // have shown: `first` but for far swaps.
     auto add = [&](Edit::Kind kind, int a, int b, int value, float cost, int first,
-                   bool over60 = false) {
+                   bool over60 = false, int shows = 0) {
         if (first > reach && !over60) return;
-        if (!anywhere && first <= failure)
-            cost += kPerMoveBeforeFailure * static_cast<float>(failure - first);
+        if (shows == 0) shows = first;
+        if (!anywhere && shows <= failure)
+            cost += kPerMoveBeforeFailure * static_cast<float>(failure - shows);
         out.push_back({kind, static_cast<std::int8_t>(a), static_cast<std::int8_t>(b),
                        static_cast<std::int16_t>(value), cost, over60});
     };
@@ -196,11 +199,15 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
                                        : apart == 2 ? kSwapTwoApart
                                                     : kSwapThreeApart;
                     add(Edit::Kind::Swap, a, b, 0, cost, va);
-                } else if (nearFailure(va)) {
+                } else if (nearFailure(va) ||
+                           (vb + kFarWindow >= failure && vb <= failure + kFarWindow)) {
+                    // A far swap whose first move is legal shows only later, often near its
+                    // second number.
+                    const int shows = nearFailure(va) ? va : std::min(vb, failure);
                     add(Edit::Kind::FarSwap, a, b, 0,
                         kFarSwap + kFarSwapPerNumber * static_cast<float>(apart - kNearNumbers) +
                             kFarSwapPerSquare * static_cast<float>(Distance(a, b)),
-                        va);
+                        va, false, shows);
                 }
             }
         }

@@ -157,8 +157,8 @@ TEST_P(SlipQuality, PlayedGameRanksHighAndSureIsRight) {
                                 : "missed ")
                       << slips << " in " << game.moves << "\n";
             for (const auto& s : found.suggestions) {
-                std::cout << "  " << std::setprecision(3) << s.probability
-                          << (s.sure ? " sure" : "") << " " << s.summary
+                std::cout << (s.moves == game.moves ? "* " : "  ") << std::setprecision(3)
+                          << s.probability << (s.sure ? " sure" : "") << " " << s.summary
                           << (s.matchesResult.value_or(true) ? "" : " (not the result)") << ":";
                 for (const auto& e : s.edits) std::cout << " " << e.text << ";";
                 std::cout << "\n";

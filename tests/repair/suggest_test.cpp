@@ -93,6 +93,10 @@ std::vector<SlipCase> SlipCases() {
         [](SheetNumbers& s) { std::swap(s[At("C5")], s[At("E2")]); }, Edit::Kind::FarSwap,
         "swap 12 on E2 and 37 on C5");
     add(
+        "two numbers far apart swapped, the first played where it can be: it shows only later",
+        kFullGame, kFullResult, [](SheetNumbers& s) { std::swap(s[At("A3")], s[At("A6")]); },
+        Edit::Kind::FarSwap, "swap 31 on A6 and 56 on A3");
+    add(
         "a number with its digits reversed", kFullGame, kFullResult,
         [](SheetNumbers& s) { s[At("C5")] = 21; }, Edit::Kind::Reversed,
         "C5: 21 should be 12, its digits the other way round");
