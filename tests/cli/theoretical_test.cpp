@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "cli/command_line.h"
 #include "cli/progress.h"
@@ -23,6 +24,7 @@ namespace velmo::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace wthor = records::detail;
 
 // One game of a WTHOR file as its bytes hold it.
@@ -226,6 +228,30 @@ TEST_F(Theoretical, ADamagedCacheIsMendedAndAForeignFileLeftAlone) {
                                    "changed"));
     EXPECT_EQ(Read(UserCache()), foreign);
     EXPECT_EQ(Read(Path("a.wtb")).substr(4), expected);
+}
+
+// Two runs at once append to one cache without mixing their records: a third finds all.
+TEST_F(Theoretical, RunsSideBySideShareTheCache) {
+    const std::vector<std::string> lines = Lines(Read(kGames2024));
+    std::string first = lines[0] + "\n";
+    std::string second = lines[0] + "\n";
+    for (std::size_t k = 1; k <= 12; ++k) (k % 2 == 1 ? first : second) += lines[k] + "\n";
+    const std::string a = Write("a.tsv", first);
+    const std::string b = Write("b.tsv", second);
+    Outcome runA, runB;
+    std::thread other([&] {
+        runA = Run({"convert", "--to", "wthor", "-o", Path("a.wtb"), "--depth", "12", a});
+    });
+    runB = Run({"convert", "--to", "wthor", "-o", Path("b.wtb"), "--depth", "12", b});
+    other.join();
+    ASSERT_EQ(runA.status, 0) << runA.err;
+    ASSERT_EQ(runB.status, 0) << runB.err;
+    EXPECT_EQ(std::filesystem::file_size(UserCache()),
+              SolvedCache::kHeaderSize + 12 * SolvedCache::kRecordSize);
+    const Outcome both =
+        Run({"convert", "--to", "wthor", "-o", Path("c.wtb"), "--depth", "12", Games(12)});
+    EXPECT_THAT(both.err, HasSubstr("for 12 games: 0 solved now, 12 found in the cache"));
+    EXPECT_THAT(both.err, Not(HasSubstr("damaged")));
 }
 
 // A WTHOR input keeps its own scores and depth; --resolve solves them again.
