@@ -145,7 +145,9 @@ private:
     bool CheckClock() {
         if (++sinceClock_ < kClockEvery) return outOfTime_;
         sinceClock_ = 0;
-        if (Clock::now() >= deadline_) outOfTime_ = true;
+        if (Clock::now() >= deadline_ ||
+            (options_.cancel != nullptr && options_.cancel->load(std::memory_order_relaxed)))
+            outOfTime_ = true;
         return outOfTime_;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,9 @@ struct SearchOptions {
     int top = 5;
     std::optional<DiscCount> paper;
     std::chrono::milliseconds budget{1000};
+    // Set by another thread when the repairs are no longer wanted: the search stops soon, as at
+    // the end of its budget.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SearchResult {

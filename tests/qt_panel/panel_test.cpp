@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,11 +8,18 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_platform.h"
@@ -67,13 +75,22 @@ struct Window {
     void Write(const SheetTexts& texts) {
         velmo::test::WriteSheet(Ref(), texts);
         window.form().Verify_Click();
+        if (!Searched()) qFatal("the search did not end");
     }
 
-    // Ctrl+K on the sheet; true once the panel is the active window. (A window that belongs
-    // to the active one counts as active itself, so QTest's wait for that would not wait.)
+    // True once the panel shows the repairs of the sheet as it last read it (at once when it
+    // searches nothing).
+    bool Searched() {
+        return QTest::qWaitFor([this] { return !Panel().Searching(); }, 20000);
+    }
+
+    // Ctrl+K on the sheet; true once the panel is the active window and shows its repairs. (A
+    // window that belongs to the active one counts as active itself, so QTest's wait for that
+    // would not wait.)
     bool OpenPanel() {
         QTest::keyClick(&RefWidget(), Qt::Key_K, Qt::ControlModifier);
-        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &Panel(); });
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &Panel(); }) &&
+               Searched();
     }
 
     bool ActivateMain() {
@@ -157,15 +174,120 @@ void DoubleClick(QWidget* widget, const QPoint& p) {
 
 std::string SquareName(int cell) { return velmo::Square::At(cell / 8, cell % 8).Name(); }
 
-// A search that answers what the test says and notes what it was asked.
+// A search that answers what the test says and notes what it was asked. It runs on the panel's
+// search thread, hence the lock.
 struct ScriptedSearch {
+    std::mutex mutex;
     velmo::repair::SearchResult answer;
     std::vector<std::optional<velmo::DiscCount>> papers;
 
     CheckPanel::Search Function() {
         return [this](const velmo::SheetNumbers&, const velmo::repair::SearchOptions& options) {
+            const std::lock_guard lock(mutex);
             papers.push_back(options.paper);
             return answer;
+        };
+    }
+    std::vector<std::optional<velmo::DiscCount>> Papers() {
+        const std::lock_guard lock(mutex);
+        return papers;
+    }
+    void Clear() {
+        const std::lock_guard lock(mutex);
+        papers.clear();
+    }
+    void SetRanOut(bool ranOut) {
+        const std::lock_guard lock(mutex);
+        answer.budgetRanOut = ranOut;
+    }
+};
+
+// The sample game with moves 11 to 60 written in reverse order: no game lies within five slips
+// of it, and the search takes most of its second to find that out.
+SheetTexts HopelessSheet() {
+    SheetTexts texts = velmo::test::SheetFromMoves(velmo::test::kSampleGame);
+    for (std::string& text : texts) {
+        const std::int64_t number = velmo::NumberValue(text);
+        if (number > 10)
+            text = QStringLiteral("%1").arg(71 - number, 2, 10, QChar(u'0')).toStdString();
+    }
+    return texts;
+}
+
+// The sheet's numbers in one text, which names the sheet a repair was found for.
+std::string SheetLabel(const velmo::SheetNumbers& numbers) {
+    std::string label;
+    for (const std::int64_t n : numbers) label += std::to_string(n) + ' ';
+    return label;
+}
+
+std::string SheetLabel(const SheetTexts& texts) {
+    velmo::SheetNumbers numbers{};
+    for (std::size_t i = 0; i < 64; ++i) numbers[i] = velmo::NumberValue(texts[i]);
+    return SheetLabel(numbers);
+}
+
+// A search that waits at a gate the test opens one search at a time, whatever the cancel says,
+// and then answers one repair whose summary names the sheet it was asked about: the late answer
+// of a sheet read before the last.
+struct GatedSearch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int let = 0;
+    int started = 0;
+    int returned = 0;
+    std::vector<bool> cancelled;
+
+    CheckPanel::Search Function() {
+        return [this](const velmo::SheetNumbers& numbers,
+                      const velmo::repair::SearchOptions& options) {
+            std::unique_lock lock(mutex);
+            const int mine = started++;
+            changed.notify_all();
+            changed.wait(lock, [&] { return let > mine; });
+            cancelled.push_back(options.cancel != nullptr && options.cancel->load());
+            ++returned;
+            changed.notify_all();
+            velmo::repair::SearchResult result;
+            result.suggestions.emplace_back();
+            result.suggestions.back().summary = SheetLabel(numbers);
+            return result;
+        };
+    }
+    void Let(int count) {
+        {
+            const std::lock_guard lock(mutex);
+            let = count;
+        }
+        changed.notify_all();
+    }
+    // These block the window's thread, which then handles no event.
+    void WaitStarted(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started >= count; });
+    }
+    void WaitReturned(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return returned >= count; });
+    }
+    bool Cancelled(std::size_t search) {
+        const std::lock_guard lock(mutex);
+        return search < cancelled.size() && cancelled[search];
+    }
+};
+
+// A search that runs until it is cancelled, and notes that it stopped: without the cancel it
+// would never end.
+struct EndlessSearch {
+    std::atomic<int> started{0};
+    std::atomic<int> stopped{0};
+
+    CheckPanel::Search Function() {
+        return [this](const velmo::SheetNumbers&, const velmo::repair::SearchOptions& options) {
+            ++started;
+            while (options.cancel == nullptr || !options.cancel->load()) std::this_thread::yield();
+            ++stopped;
+            return velmo::repair::SearchResult{};
         };
     }
 };
@@ -197,6 +319,11 @@ private slots:
     void paperResultBox();
     void searchThatFindsNothingSaysWhy();
     void newAndAnOpenedGameClearThePapersResult();
+    void theWindowKeepsTurningWhileAHopelessSheetIsSearched();
+    void aSheetChangedMidSearchNeverShowsTheStaleRepairs();
+    void closingThePanelMidSearchStopsTheSearch();
+    void theWindowClosedMidSearchGoesAtOnce();
+    void repairsOnTheirWayToAWindowGoneAreDropped();
 };
 
 void PanelTest::editAndToolsMenus() {
@@ -418,6 +545,7 @@ void PanelTest::returnAppliesTheRepairAndUndoTakesItBack() {
     const velmo::repair::Suggestion best = w.Panel().Suggestions().front();
 
     QTest::keyClick(repairs, Qt::Key_Return);
+    QVERIFY(w.Searched());
     QCOMPARE(w.Summary(), QString::fromStdString(best.summary));
     QCOMPARE(w.Moves(), QString::fromStdString(broken.game.moves));
     // Ordinary cell edits: the two cells now hold their moves as two-digit texts.
@@ -431,6 +559,7 @@ void PanelTest::returnAppliesTheRepairAndUndoTakesItBack() {
 
     // Ctrl+Z from the panel: the sheet as it was, verified.
     QTest::keyClick(repairs, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(w.Searched());
     QCOMPARE(w.Sheet(), broken.texts);
     QCOMPARE(w.Summary(), brokenSummary);
     QVERIFY(repairs->count() > 0);
@@ -469,6 +598,7 @@ void PanelTest::aSheetChangedSinceTheCheckIsCheckedAgainFirst() {
     const SheetTexts typed = w.Sheet();
     QVERIFY(repairs->count() > 0);
     QTest::keyClick(repairs, Qt::Key_Return);
+    QVERIFY(w.Searched());
     // Nothing of another sheet's repair is written; the panel shows the sheet as it is now.
     QCOMPARE(w.Sheet(), typed);
     QCOMPARE(repairs->count(), 0);
@@ -483,7 +613,7 @@ void PanelTest::panelFollowsEveryVerification() {
     const BrokenSheet broken = SwappedMoves(25);
     w.Write(broken.texts);
     QVERIFY(w.OpenPanel());
-    const std::size_t opened = search.papers.size();
+    const std::size_t opened = search.Papers().size();
     QVERIFY(opened >= 1);
     auto* diagnosis = w.PanelChild<QLabel>("diagnosis");
     QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.stopNumber)));
@@ -493,21 +623,26 @@ void PanelTest::panelFollowsEveryVerification() {
     w.Ref().SetRow(0);
     w.Ref().SetCol(0);
     w.Type("7");
-    QCOMPARE(search.papers.size(), opened);
+    QVERIFY(w.Searched());
+    QCOMPARE(search.Papers().size(), opened);
     QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Verify")), Qt::LeftButton);
-    QCOMPARE(search.papers.size(), opened + 1);
+    QVERIFY(w.Searched());
+    QCOMPARE(search.Papers().size(), opened + 1);
     QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Reset")), Qt::LeftButton);
-    QCOMPARE(search.papers.size(), opened + 2);
+    QVERIFY(w.Searched());
+    QCOMPARE(search.Papers().size(), opened + 2);
     QVERIFY2(!diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.stopNumber)),
              qPrintable(diagnosis->text()));
     w.Action("mnuUndo")->trigger();
-    QCOMPARE(search.papers.size(), opened + 3);
+    QVERIFY(w.Searched());
+    QCOMPARE(search.Papers().size(), opened + 3);
     QVERIFY(diagnosis->text().contains(QStringLiteral("Move %1 on ").arg(broken.stopNumber)));
 
     // Closed, it reads nothing.
     w.Panel().close();
     QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Verify")), Qt::LeftButton);
-    QCOMPARE(search.papers.size(), opened + 3);
+    QVERIFY(w.Searched());
+    QCOMPARE(search.Papers().size(), opened + 3);
 }
 
 void PanelTest::redFramesOnlyWhileThePanelIsOpen() {
@@ -591,25 +726,29 @@ void PanelTest::paperResultBox() {
     box->setText(QStringLiteral("33:31"));
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(error->isVisible());
+    QVERIFY(w.Searched());
 
     box->setText(text);
-    search.papers.clear();
+    search.Clear();
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(search.papers.size(), std::size_t{1});
+    QVERIFY(w.Searched());
+    const std::vector<std::optional<velmo::DiscCount>> papers = search.Papers();
+    QCOMPARE(papers.size(), std::size_t{1});
     QCOMPARE(error->isVisible(), !readable);
     if (!readable) {
         QVERIFY2(error->text().contains(QStringLiteral("without it")), qPrintable(error->text()));
-        QVERIFY(!search.papers[0].has_value());
+        QVERIFY(!papers[0].has_value());
     } else if (black < 0) {
-        QVERIFY(!search.papers[0].has_value());
+        QVERIFY(!papers[0].has_value());
     } else {
-        QVERIFY(search.papers[0].has_value());
-        QCOMPARE(search.papers[0]->black, black);
-        QCOMPARE(search.papers[0]->white, white);
+        QVERIFY(papers[0].has_value());
+        QCOMPARE(papers[0]->black, black);
+        QCOMPARE(papers[0]->white, white);
     }
     // The result stays with the later verifications.
     QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Verify")), Qt::LeftButton);
-    QCOMPARE(search.papers.back(), search.papers.front());
+    QVERIFY(w.Searched());
+    QCOMPARE(search.Papers().back(), papers.front());
 }
 
 void PanelTest::searchThatFindsNothingSaysWhy() {
@@ -622,8 +761,9 @@ void PanelTest::searchThatFindsNothingSaysWhy() {
     auto* status = w.PanelChild<QLabel>("searchStatus");
     QVERIFY2(status->text().contains(QStringLiteral("ran out of time")),
              qPrintable(status->text()));
-    search.answer.budgetRanOut = false;
+    search.SetRanOut(false);
     w.Panel().Refresh();
+    QVERIFY(w.Searched());
     QVERIFY2(status->text().contains(QStringLiteral("No repair")), qPrintable(status->text()));
     // Return on an empty list applies nothing.
     const SheetTexts before = w.Sheet();
@@ -665,21 +805,179 @@ void PanelTest::newAndAnOpenedGameClearThePapersResult() {
             box->setFocus();
             box->setText(QString::fromLatin1(typed));
             QTest::keyClick(box, Qt::Key_Return);
-            QVERIFY(!search.papers.empty());
-            QCOMPARE(search.papers.back().has_value(), std::string(typed) == "33-31");
-            search.papers.clear();
+            QVERIFY(w.Searched());
+            QVERIFY(!search.Papers().empty());
+            QCOMPARE(search.Papers().back().has_value(), std::string(typed) == "33-31");
+            search.Clear();
             replace();
             QVERIFY2(box->text().isEmpty(), what);
             QVERIFY2(!error->isVisible(), what);
             // The new sheet's verification searched without the old result.
-            QVERIFY2(!search.papers.empty(), what);
-            QVERIFY2(!search.papers.back().has_value(), what);
+            QVERIFY(w.Searched());
+            QVERIFY2(!search.Papers().empty(), what);
+            QVERIFY2(!search.Papers().back().has_value(), what);
             // And so do the verifications after it.
             QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Verify")),
                               Qt::LeftButton);
-            QVERIFY2(!search.papers.back().has_value(), what);
+            QVERIFY(w.Searched());
+            QVERIFY2(!search.Papers().back().has_value(), what);
         }
     }
+}
+
+void PanelTest::theWindowKeepsTurningWhileAHopelessSheetIsSearched() {
+    Window w;
+    QVERIFY(w.OpenPanel());
+    QVERIFY(w.ActivateMain());
+    velmo::test::WriteSheet(w.Ref(), HopelessSheet());
+    auto* status = w.PanelChild<QLabel>("searchStatus");
+    auto* repairs = w.PanelChild<QListWidget>("repairs");
+
+    QElapsedTimer clock;
+    qint64 firstTick = -1;
+    int ticksWhileSearching = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, &w.window, [&] {
+        if (firstTick < 0) firstTick = clock.elapsed();
+        if (w.Panel().Searching()) ++ticksWhileSearching;
+    });
+    clock.start();
+    ticker.start();
+    QTest::mouseClick(w.window.findChild<QPushButton*>(QStringLiteral("Verify")), Qt::LeftButton);
+    // Verify is back at once, the search under way, and the panel says so.
+    QVERIFY(w.Panel().Searching());
+    QVERIFY2(status->text().contains(QStringLiteral("Searching")), qPrintable(status->text()));
+    QCOMPARE(repairs->count(), 0);
+    // The sheet takes keys meanwhile.
+    w.Ref().SetRow(0);
+    w.Ref().SetCol(1);
+    w.Type("9");
+    QCOMPARE(QString::fromStdString(w.Ref().TextMatrix(0, 1)), QStringLiteral(" 9"));
+
+    QVERIFY(w.Searched());
+    ticker.stop();
+    // A search on the window's thread would have held every tick back for its whole second.
+    QVERIFY2(firstTick >= 0 && firstTick < 50, qPrintable(QString::number(firstTick)));
+    QVERIFY2(ticksWhileSearching >= 10, qPrintable(QString::number(ticksWhileSearching)));
+    // The search's own word, no longer the one of a search under way.
+    QVERIFY2(status->text().contains(QStringLiteral("ran out of time")) ||
+                 status->text().contains(QStringLiteral("No repair")),
+             qPrintable(status->text()));
+    // The 9 typed meanwhile was judged as it came: it is on the sheet already, hence the beep.
+    QCOMPARE(w.platform.beeps, 1);
+}
+
+void PanelTest::aSheetChangedMidSearchNeverShowsTheStaleRepairs() {
+    Window w;
+    GatedSearch gated;
+    w.Panel().SetSearch(gated.Function());
+    gated.Let(1);
+    QVERIFY(w.OpenPanel());
+    QVERIFY(w.ActivateMain());
+    std::vector<std::string> shown;
+    connect(&w.Panel(), &CheckPanel::repairsShown, &w.window,
+            [&] { shown.push_back(w.Panel().Suggestions().front().summary); });
+    QPushButton* verify = w.window.findChild<QPushButton*>(QStringLiteral("Verify"));
+    const SheetTexts first = SwappedMoves(25).texts;
+    const SheetTexts second = SwappedMoves(40).texts;
+
+    // The sheet is verified again while its search is under way: the first search is
+    // cancelled, and its answer, which comes anyway, is dropped before it leaves the search.
+    velmo::test::WriteSheet(w.Ref(), first);
+    QTest::mouseClick(verify, Qt::LeftButton);
+    gated.WaitStarted(2);
+    velmo::test::WriteSheet(w.Ref(), second);
+    QTest::mouseClick(verify, Qt::LeftButton);
+    QVERIFY(w.Panel().Searching());
+    gated.Let(3);
+    QVERIFY(w.Searched());
+    QVERIFY(gated.Cancelled(1));
+    QVERIFY(!gated.Cancelled(2));
+    QCOMPARE(shown, std::vector<std::string>{SheetLabel(second)});
+    QCOMPARE(w.Panel().Suggestions().front().summary, SheetLabel(second));
+    QVERIFY(w.PanelChild<QListWidget>("repairs")->item(0)->text().contains(
+        QString::fromStdString(SheetLabel(second))));
+
+    // The answer is already on its way to the window when the sheet is verified again: the
+    // window drops it.
+    shown.clear();
+    velmo::test::WriteSheet(w.Ref(), first);
+    QTest::mouseClick(verify, Qt::LeftButton);
+    gated.WaitStarted(4);
+    gated.Let(4);
+    gated.WaitReturned(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    velmo::test::WriteSheet(w.Ref(), second);
+    QTest::mouseClick(verify, Qt::LeftButton);
+    gated.Let(5);
+    QVERIFY(w.Searched());
+    QCOMPARE(shown, std::vector<std::string>{SheetLabel(second)});
+    QCOMPARE(w.Panel().Suggestions().front().summary, SheetLabel(second));
+}
+
+void PanelTest::closingThePanelMidSearchStopsTheSearch() {
+    Window w;
+    QVERIFY(w.OpenPanel());
+    EndlessSearch endless;
+    w.Panel().SetSearch(endless.Function());
+    QPushButton* verify = w.window.findChild<QPushButton*>(QStringLiteral("Verify"));
+    QTest::mouseClick(verify, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return endless.started.load() == 1; }));
+    QVERIFY(w.Panel().Searching());
+
+    w.Panel().close();
+    QVERIFY(!w.Panel().Searching());
+    QVERIFY(QTest::qWaitFor([&] { return endless.stopped.load() == 1; }));
+    // Closed, a verification starts nothing; opened again, the panel searches afresh.
+    QTest::mouseClick(verify, Qt::LeftButton);
+    QCOMPARE(endless.started.load(), 1);
+    w.Panel().ShowBeside();
+    QVERIFY(QTest::qWaitFor([&] { return endless.started.load() == 2; }));
+    QVERIFY(w.Panel().Searching());
+    QVERIFY2(w.PanelChild<QLabel>("searchStatus")->text().contains(QStringLiteral("Searching")),
+             qPrintable(w.PanelChild<QLabel>("searchStatus")->text()));
+    w.Panel().close();
+    QVERIFY(QTest::qWaitFor([&] { return endless.stopped.load() == 2; }));
+}
+
+void PanelTest::theWindowClosedMidSearchGoesAtOnce() {
+    velmo::test::FakePlatform platform;
+    auto window = std::make_unique<MainWindow>(&platform);
+    QVERIFY(window->Load());
+    window->show();
+    EndlessSearch endless;
+    window->checkPanel().SetSearch(endless.Function());
+    window->checkPanel().ShowBeside();
+    QVERIFY(QTest::qWaitFor([&] { return endless.started.load() == 1; }));
+    QVERIFY(window->checkPanel().Searching());
+    // With the search left running, this would wait for ever.
+    window->close();
+    window.reset();
+    QCOMPARE(endless.stopped.load(), 1);
+}
+
+void PanelTest::repairsOnTheirWayToAWindowGoneAreDropped() {
+    velmo::test::FakePlatform platform;
+    auto window = std::make_unique<MainWindow>(&platform);
+    QVERIFY(window->Load());
+    window->show();
+    std::atomic<bool> answered{false};
+    window->checkPanel().SetSearch(
+        [&answered](const velmo::SheetNumbers&, const velmo::repair::SearchOptions&) {
+            velmo::repair::SearchResult result;
+            result.suggestions.emplace_back();
+            answered.store(true);
+            return result;
+        });
+    window->checkPanel().ShowBeside();
+    // Waited for without handling events, so the repairs are left queued for the panel.
+    while (!answered.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window.reset();
+    // Handed to a panel that is gone, they would be written into freed memory here.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(PanelTest)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -105,7 +106,20 @@ CheckPanel::CheckPanel(Form& form, GridWidget& ref, QWidget* parent)
         if (isVisible()) Refresh();
     });
     resize(420, 440);
+
+    background_ = std::make_unique<BackgroundSearch<repair::SearchResult>>(
+        [this](BackgroundSearch<repair::SearchResult>::Generation generation,
+               repair::SearchResult result) {
+            // Queued onto the panel's thread; dropped by Qt if the panel is gone by then.
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, result = std::move(result)] { ShowRepairs(generation, result); },
+                Qt::QueuedConnection);
+        });
 }
+
+// The worker first, while the panel it reports to is whole.
+CheckPanel::~CheckPanel() { background_.reset(); }
 
 void CheckPanel::ShowBeside() {
     if (const QScreen* screen =
@@ -175,6 +189,8 @@ QString CheckPanel::PaperResultText() const { return paperResult_->text(); }
 
 void CheckPanel::Refresh() {
     numbers_ = ReadSheetNumbers(form_.Ref());
+    numbersPaper_ = paper_;
+    readAgain_ = false;
     const SheetNumbers& numbers = numbers_;
     const std::vector<repair::Finding> findings = repair::Diagnose(numbers, paper_);
     diagnosis_->setText(Wrappable(Text(DiagnosisText(findings))));
@@ -184,14 +200,32 @@ void CheckPanel::Refresh() {
     options.maxEdits = kMaxEdits;
     options.top = kTop;
     options.paper = paper_;
-    const repair::SearchResult result = search_(numbers, options);
+    suggestions_.clear();
+    repairs_->clear();
+    status_->setText(QStringLiteral("Searching for repairs…"));
+    searching_ = background_->Start(
+        [search = search_, numbers, options](const std::atomic<bool>& cancelled) {
+            repair::SearchOptions withCancel = options;
+            withCancel.cancel = &cancelled;
+            return search(numbers, withCancel);
+        });
+}
+
+void CheckPanel::ShowRepairs(BackgroundSearch<repair::SearchResult>::Generation generation,
+                             const repair::SearchResult& result) {
+    // The repairs of a sheet read before the last Refresh, or of a panel closed since.
+    if (searching_ != generation || !background_->IsCurrent(generation)) return;
+    searching_.reset();
     suggestions_ = result.suggestions;
     repairs_->clear();
     for (std::size_t i = 0; i < suggestions_.size(); ++i) {
         repairs_->addItem(Text(RepairText(static_cast<int>(i) + 1, suggestions_[i])));
     }
     if (!suggestions_.empty()) repairs_->setCurrentRow(0);
-    status_->setText(Wrappable(Text(SearchStatusText(result, numbers, paper_, kMaxEdits))));
+    status_->setText(
+        readAgain_ ? Text(kSheetChangedText)
+                   : Wrappable(Text(SearchStatusText(result, numbers_, numbersPaper_, kMaxEdits))));
+    emit repairsShown();
 }
 
 void CheckPanel::ApplySelected() {
@@ -199,7 +233,7 @@ void CheckPanel::ApplySelected() {
     if (row < 0 || static_cast<std::size_t>(row) >= suggestions_.size()) return;
     if (ReadSheetNumbers(form_.Ref()) != numbers_) {
         Refresh();
-        status_->setText(Text(kSheetChangedText));
+        readAgain_ = true;
         return;
     }
     // Worked out first: the verification that follows searches afresh and replaces the list.
@@ -216,6 +250,9 @@ void CheckPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void CheckPanel::hideEvent(QHideEvent* event) {
+    // Nobody waits for the repairs of a closed panel; it searches afresh when it opens.
+    background_->Cancel();
+    searching_.reset();
     ref_.SetFramedCells({});
     QDialog::hideEvent(event);
 }

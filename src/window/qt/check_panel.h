@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "repair/repair.h"
 #include "rules/replay.h"
+#include "window/background_search.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +26,10 @@ class GridWidget;
 // the sheet finds, in words; a box for the result written on the paper; and the ranked repairs,
 // of which Return or a double click applies the selected one to the sheet. While it is open the
 // square of the first impossible move and the cells of a duplicate carry a red frame on the
-// sheet. It reads the sheet when it opens and after every verification (Refresh).
+// sheet. It reads the sheet when it opens and after every verification (Refresh). The search for
+// repairs runs away from the window's thread, so the window goes on taking keys meanwhile: the
+// panel says it is searching, and shows the repairs when they come unless the sheet was read
+// again since.
 class CheckPanel : public QDialog {
     Q_OBJECT
 
@@ -37,11 +42,13 @@ public:
     static constexpr int kTop = 5;
 
     CheckPanel(Form& form, GridWidget& ref, QWidget* parent);
+    ~CheckPanel() override;
 
     // Shows the panel beside the main window, or brings it forward, with the keyboard focus on
     // the repairs and the best one selected.
     void ShowBeside();
-    // Reads the sheet and the paper's result again and searches afresh.
+    // Reads the sheet and the paper's result again and searches afresh; a search still under way
+    // is cancelled and its repairs are never shown.
     void Refresh();
     // Applies the selected repair as cell edits, one undo step, and verifies. When the sheet was
     // changed since the panel read it (typed over, not yet verified), the repairs are of another
@@ -54,12 +61,17 @@ public:
     // from it as it stands (for a store).
     void SetPaperResult(const QString& text);
     QString PaperResultText() const;
-    // The search to run; the repair layer's unless a test gives another.
+    // The search to run; the repair layer's unless a test gives another. It runs on another
+    // thread, with its own copies of the sheet and the options, whose `cancel` it honours.
     void SetSearch(Search search) { search_ = std::move(search); }
 
     const std::vector<repair::Suggestion>& Suggestions() const { return suggestions_; }
+    // Whether the repairs of the sheet as last read are still being searched.
+    bool Searching() const { return searching_.has_value(); }
 
 signals:
+    // The repairs of the sheet as last read are on the screen.
+    void repairsShown();
     // Escape was pressed to close the panel; the keyboard goes back to the window before the
     // key is let go.
     void closingByKey(int key);
@@ -71,6 +83,8 @@ protected:
 private:
     void ReadPaperResult();
     void PlaceBesideParent();
+    void ShowRepairs(BackgroundSearch<repair::SearchResult>::Generation generation,
+                     const repair::SearchResult& result);
 
     Form& form_;
     GridWidget& ref_;
@@ -81,10 +95,19 @@ private:
     QListWidget* repairs_ = nullptr;
     QLabel* status_ = nullptr;
     std::optional<DiscCount> paper_;
-    // The sheet as the panel last read it, which the repairs put right.
+    // The sheet as the panel last read it, which the repairs put right, and the paper's result
+    // it was read with.
     SheetNumbers numbers_{};
+    std::optional<DiscCount> numbersPaper_;
+    // The sheet was read again because it had changed when a repair was to be applied: the
+    // line under the repairs says so.
+    bool readAgain_ = false;
     std::vector<repair::Suggestion> suggestions_;
     bool placed_ = false;
+    // The search under way, whose repairs the panel waits for.
+    std::optional<BackgroundSearch<repair::SearchResult>::Generation> searching_;
+    // Last, so that it is gone, its thread joined, before anything it hands results to.
+    std::unique_ptr<BackgroundSearch<repair::SearchResult>> background_;
 };
 
 }  // namespace velmo::qt
