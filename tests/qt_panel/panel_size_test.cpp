@@ -47,6 +47,8 @@ void PanelSizeTest::longTextsNeverGrowThePanelPastTheScreen() {
     velmo::test::WriteSheet(window.form().Ref(), sixty);
     window.form().Verify_Click();
     panel.Refresh();
+    // Judged with the search's word shown, which comes from another thread.
+    QVERIFY(QTest::qWaitFor([&] { return !panel.Searching(); }, 20000));
     QVERIFY(within());
     // The findings scroll in their own area rather than stretch the panel.
     auto* findings = panel.findChild<QScrollArea*>(QStringLiteral("findings"));
