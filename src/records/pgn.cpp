@@ -94,9 +94,11 @@ public:
                          " bytes and is not read");
                 continue;
             }
+            bool blanked = false;
             if (inComment_) {
-                line = BlankComment(line, 0);
+                line = BlankComment(std::move(line));
                 if (inComment_) continue;
+                blanked = true;
             }
             const std::string_view trimmed = TrimBlanks(line);
             if (trimmed.empty()) continue;
@@ -113,6 +115,10 @@ public:
                 continue;
             }
             if (trimmed.front() == '%') continue;  // an escaped line, for other programs
+            // Once a line only: a comment or variation that runs on keeps its state for the next.
+            if (!blanked) line = BlankComment(std::move(line));
+            // A line of comments alone, between games or between tags, is no move.
+            if (TrimBlanks(line).empty()) continue;
             Start(number);
             inMoves_ = true;
             Moves(std::move(line), number);
@@ -171,13 +177,12 @@ private:
     }
 
     // The line with comments ({…}, and ; to the end of the line), variations ((…)) and
-    // annotations ($n) made blanks, so columns stay where they were. Starts at `from`.
-    std::string BlankComment(std::string line, std::size_t from) {
+    // annotations ($n) made blanks, so columns stay where they were.
+    std::string BlankComment(std::string line) {
         // Most lines are moves and numbers outside any comment: one look lets them by.
-        if (!inComment_ && depth_ == 0 &&
-            std::none_of(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), StartsAside))
+        if (!inComment_ && depth_ == 0 && std::none_of(line.begin(), line.end(), StartsAside))
             return line;
-        for (std::size_t k = from; k < line.size(); ++k) {
+        for (std::size_t k = 0; k < line.size(); ++k) {
             char& c = line[k];
             if (inComment_) {
                 if (c == '}') inComment_ = false;
@@ -205,8 +210,8 @@ private:
         return line;
     }
 
+    // A line of moves with its comments blanked.
     void Moves(std::string line, int number) {
-        line = BlankComment(std::move(line), 0);
         // Result tokens end the game; "pass" is written out where a side has no move.
         std::size_t k = 0;
         while (k < line.size()) {

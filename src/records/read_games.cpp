@@ -153,6 +153,28 @@ bool IsSgf(std::string_view game) {
            game[gm + 3] <= '9';
 }
 
+// The first line after what PGN lets a file open with: comments (";…", and "{…}" over lines) and
+// escaped lines ("%…"), blank lines among them.
+std::size_t PastPgnComments(const std::vector<std::string_view>& lines, std::size_t k) {
+    bool inComment = false;
+    for (; k < lines.size(); ++k) {
+        const std::string_view line = TrimBlanks(lines[k]);
+        if (inComment) {
+            inComment = line.find('}') == std::string_view::npos;
+            continue;
+        }
+        if (line.empty() || line.front() == ';' || line.front() == '%') continue;
+        if (line.front() != '{') break;
+        const std::size_t close = line.find('}');
+        if (close == std::string_view::npos) {
+            inComment = true;
+        } else if (!TrimBlanks(line.substr(close + 1)).empty()) {
+            break;
+        }
+    }
+    return k;
+}
+
 // A line that a move list reads as a game: a move string first, at least one move.
 bool IsGameLine(std::string_view line) {
     detail::MarkedMoves marked;
@@ -202,7 +224,9 @@ std::optional<Format> DetectFormat(std::string_view head, std::optional<std::uin
     while (firstLine < lines.size() && TrimBlanks(lines[firstLine]).empty()) ++firstLine;
     if (firstLine < lines.size()) {
         const std::string_view first = lines[firstLine];
-        if (IsTagLine(first)) return Format::Pgn;
+        if (const std::size_t tags = PastPgnComments(lines, firstLine);
+            tags < lines.size() && IsTagLine(lines[tags]))
+            return Format::Pgn;
         if (firstLine == 0 && IsMoveListHeader(first)) return Format::MoveList;
         if (detail::IsCsvHeader(first)) return Format::Csv;
     }

@@ -142,6 +142,37 @@ TEST(Pgn, ReadsAPassSpelledOutAndAVariationOverLines) {
     }
 }
 
+// Comments stand anywhere: before the first game, between games and between tags they start no
+// game, and a comment that ends on a line that opens a variation loses none of the moves between.
+TEST(Pgn, CommentsStartNoGameAndHideNoMove) {
+    const struct {
+        std::string input;
+        std::vector<std::string> moves;
+        std::vector<int> lines;
+    } cases[] = {
+        {"; made by hand\n{ a note\nover lines }\n[Event \"a\"]\n1. F5 *\n\n; between\n{ x }\n"
+         "[Event \"b\"]\n1. F5 D6 *\n",
+         {"F5", "F5D6"},
+         {4, 9}},
+        {"[Event \"a\"]\n{ a note }\n[Black \"b\"]\n1. F5 *\n", {"F5"}, {1}},
+        {"[Event \"a\"]\n1. F5 {a comment\nover} D6 (2. C3\nD3) 2. C3 *\n", {"F5D6C3"}, {1}},
+        {"[Event \"a\"]\n1. F5 (1... F6 {a comment\nover} F4) D6\n*\n", {"F5D6"}, {1}},
+    };
+    for (const auto& c : cases) {
+        const ReadAll all = ReadAs(Format::Pgn, c.input);
+        EXPECT_TRUE(all.problems.empty()) << c.input << Describe(all.problems);
+        ASSERT_EQ(all.games.size(), c.moves.size()) << c.input;
+        for (std::size_t k = 0; k < c.moves.size(); ++k) {
+            EXPECT_EQ(MoveString(all.games[k]), c.moves[k]) << c.input;
+            EXPECT_EQ(all.games[k].line, c.lines[k]) << c.input;
+        }
+    }
+    const ReadAll tagged = ReadAs(Format::Pgn, cases[1].input);
+    ASSERT_EQ(tagged.games.size(), 1U);
+    EXPECT_EQ(tagged.games[0].event, "a");
+    EXPECT_EQ(tagged.games[0].black, "b");
+}
+
 TEST(Csv, ReadsTheColumnsTheHeaderNamesInAnyOrderAndCase) {
     const std::string input =
         "Id,WHITE,game_moves,Winner,Black,event\r\n"
@@ -205,6 +236,8 @@ TEST(Detect, PgnAndCsvAreNeverReadAsMoveLists) {
     } cases[] = {
         {"[Event \"x\"]\n1. F5 *\n", Format::Pgn},
         {"\n\n[Black \"x\"]\n", Format::Pgn},
+        // What PGN lets a file open with before its first tag.
+        {"; made by hand\n%escaped\n\n{ a note\nover lines }\n{one}\n[Event \"x\"]\n", Format::Pgn},
         {"\xEF\xBB\xBFid,game_moves\n1,f5\n", Format::Csv},
         {"moves,winner\nf5,1\n", Format::Csv},
         {"game_moves\twinner\nf5\t1\n", Format::Csv},
