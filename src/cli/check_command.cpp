@@ -140,6 +140,12 @@ private:
 }  // namespace
 
 int RunCheck(const CheckOptions& options, CommandContext& context) {
+    if (options.theoretical) {
+        if (const std::string problem = TableMemoryProblem(options.search); !problem.empty()) {
+            context.err << "velmo-cli: " << problem << '\n';
+            return kUnreadable;
+        }
+    }
     std::unique_ptr<SolvedCache> cache;
     if (options.theoretical) cache = OpenSolvedCache(options.search, options.files);
     TheoreticalTally tally;

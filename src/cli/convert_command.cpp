@@ -118,6 +118,13 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         return kUnreadable;
     }
 
+    if (options.to == records::Format::Wthor && options.theoretical.solve) {
+        if (const std::string problem = TableMemoryProblem(options.theoretical); !problem.empty()) {
+            context.err << "velmo-cli: " << problem << '\n';
+            return kUnreadable;
+        }
+    }
+
     // WTHOR is written as the games come, into a change of the folder that holds its lock from
     // the reading of the name lists to the end.
     std::unique_ptr<records::WthorWrite> wthor;

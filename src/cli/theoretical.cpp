@@ -1,5 +1,7 @@
 #include "cli/theoretical.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -52,6 +54,21 @@ void SearchOptions::Add(CLI::App& command, TheoreticalOptions& options, const st
         ->check(CLI::Range(1, 65536));
     command.add_flag("--no-cache", noCache,
                      scope + "neither read nor keep the positions solved by other runs");
+}
+
+std::string TableMemoryProblem(const TheoreticalOptions& options) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return {};
+    const auto machine = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    const auto threads = static_cast<std::uint64_t>(std::max(1, SearchThreads(options.jobs)));
+    const std::uint64_t asked =
+        threads * (static_cast<std::uint64_t>(std::max(1, options.tableMegabytes)) << 20);
+    if (asked <= machine) return {};
+    const auto megabytes = [](std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; };
+    return "--table-mb " + std::to_string(options.tableMegabytes) + " on " +
+           std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " asks for " +
+           megabytes(asked) + ", more than the " + megabytes(machine) + " of this machine";
 }
 
 std::unique_ptr<SolvedCache> OpenSolvedCache(const TheoreticalOptions& options,

@@ -88,6 +88,11 @@ struct SearchOptions {
     bool noCache = false;
 };
 
+// Why the search tables asked for cannot be had: every thread's table together passing the
+// machine's memory, which would end in the system killing the run rather than in a message.
+// Empty when they fit.
+std::string TableMemoryProblem(const TheoreticalOptions& options);
+
 // The caches a run reads and extends: the user's (`options.cacheFile`, or UserCacheFile()), and
 // one beside each workbook among the inputs, which goes with the workbook when it is copied.
 // Null when `options.cache` is off.

@@ -322,10 +322,16 @@ TEST_F(Theoretical, OptionsOutOfPlaceAreRefused) {
         {{"convert", "--to", "wthor", "-o", Path("a.wtb"), "--depth", "61", games}, "--depth"},
         {{"convert", "--to", "wthor", "-o", Path("a.wtb"), "--resolve", "--no-solve", games},
          "--resolve"},
+        // Search tables that together pass any machine's memory: refused before one is made.
+        {{"convert", "--to", "wthor", "-o", Path("a.wtb"), "--jobs", "1024", "--table-mb", "65536",
+          games},
+         "velmo-cli: --table-mb 65536 on 1024 threads asks for 67108864 MB, more than the "},
+        {{"check", "--theoretical", "--jobs", "1024", "--table-mb", "65536", games},
+         "asks for 67108864 MB"},
     };
     for (const auto& c : cases) {
         const Outcome run = Run(c.args);
-        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.status, 2) << c.message << run.err;
         EXPECT_THAT(run.err, HasSubstr(c.message));
     }
     EXPECT_FALSE(std::filesystem::exists(Path("a.wtb")));
