@@ -45,6 +45,10 @@ struct WthorWriteOptions {
     std::string output;
     // Only the games of this year are written (those without a date too); 0: every game.
     int year = 0;
+    // Where the folder has no WTHOR.JOU yet, the players' list it starts from: the name at index
+    // k gets number k (an empty name leaves its number to nobody), as a federation numbers its
+    // players; names not in it are added after them.
+    std::vector<std::string> players;
     // Called at each step of the change; false stops it dead there, as a kill would. For tests.
     std::function<bool(std::string_view)> step;
 };

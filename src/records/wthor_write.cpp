@@ -59,13 +59,22 @@ public:
     // Takes the list already beside the games file, if any: `found` is its name in the folder
     // (in any letter case), a regular file there. False, with `reason`, when it cannot be read
     // cleanly: extending a list we do not fully understand could damage it.
+    // Without one, a new list starts from `first` (see WthorWriteOptions::players).
     bool Load(const std::filesystem::path& folder, const std::optional<std::string>& found,
-              const Today& today, std::string& reason) {
+              const Today& today, const std::vector<std::string>& first, std::string& reason) {
         name_ = found ? *found : fileName_;
         path_ = folder / name_;
         existed_ = found.has_value();
         if (!found) {
             bytes_ = NewHeader(today);
+            for (const std::string& name : first) {
+                const std::size_t count = (bytes_.size() - kWthorHeaderSize) / recordSize_;
+                if (count >= kMaxNames) break;
+                const std::string stored = name.empty() ? std::string() : Stored(name);
+                Append(stored);
+                // A number kept free is nobody's: a game without a name does not take it.
+                if (!stored.empty()) numbers_.emplace(stored, static_cast<unsigned>(count));
+            }
             return true;
         }
         std::ifstream in(path_, std::ios::binary);
@@ -102,6 +111,19 @@ public:
 
     // The number of a name not met before in this write.
     std::optional<unsigned> Lookup(const std::string& name) {
+        const std::string stored = Stored(name);
+        const auto known = numbers_.find(stored);
+        if (known != numbers_.end()) return known->second;
+        const std::size_t count = (bytes_.size() - kWthorHeaderSize) / recordSize_;
+        if (count >= kMaxNames) return std::nullopt;
+        Append(stored);
+        added_ = true;
+        numbers_.emplace(stored, static_cast<unsigned>(count));
+        return static_cast<unsigned>(count);
+    }
+
+    // A name as its record holds it: Latin-1, cut to fit (the change counted).
+    std::string Stored(const std::string& name) {
         const CodePageText latin = ToLatin1(CleanField(name));
         std::string stored = latin.bytes.substr(0, recordSize_ - 1);
         if (latin.replaced || stored.size() < latin.bytes.size()) {
@@ -113,16 +135,13 @@ public:
         // in a blank would not be found again, since readers drop the blanks at the end.
         stored = stored.substr(0, stored.find('\0'));
         while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-        const auto known = numbers_.find(stored);
-        if (known != numbers_.end()) return known->second;
-        const std::size_t count = (bytes_.size() - kWthorHeaderSize) / recordSize_;
-        if (count >= kMaxNames) return std::nullopt;
+        return stored;
+    }
+
+    void Append(const std::string& stored) {
         std::string record(recordSize_, '\0');
         record.replace(0, stored.size(), stored);
         bytes_ += record;
-        added_ = true;
-        numbers_.emplace(stored, static_cast<unsigned>(count));
-        return static_cast<unsigned>(count);
     }
 
     // Stages the list when it is new or gained names; the header's count follows them.
@@ -312,8 +331,8 @@ public:
         std::optional<std::string> trn;
         return FindList(folder_, "WTHOR.JOU", jou, reason) &&
                FindList(folder_, "WTHOR.TRN", trn, reason) &&
-               players_.Load(folder_, jou, today_, reason) &&
-               tournaments_.Load(folder_, trn, today_, reason);
+               players_.Load(folder_, jou, today_, options_.players, reason) &&
+               tournaments_.Load(folder_, trn, today_, {}, reason);
     }
 
     bool Add(const GameRecord& game, std::string& reason) override {

@@ -131,6 +131,53 @@ TEST(Wthor, CutsNamesToTheirRecordsWithOneWarningPerList) {
     EXPECT_EQ(test::ReadBytes(folder / "WTHOR.JOU").size(), 16U + 2 * 20);
 }
 
+// A tournament keeps its players' federation numbers: a new list puts them where they were.
+TEST(Wthor, ANewPlayersListStartsFromTheNumbersGiven) {
+    GameRecord first;
+    first.moves = {Square::At(4, 5)};
+    first.black = "Gamma";
+    first.white = "Zeta";
+    GameRecord second = first;
+    second.black = "";
+    second.white = "Alpha";
+    const auto write = [&](const TempFolder& folder) {
+        records::WthorWriteOptions options;
+        options.output = folder / "t.wtb";
+        options.players = {"Alpha", "", "Gamma"};
+        std::string reason;
+        const std::unique_ptr<records::WthorWrite> wthor =
+            records::WthorWrite::Begin(options, reason);
+        EXPECT_TRUE(wthor) << reason;
+        if (!wthor) return records::WriteReport{};
+        EXPECT_TRUE(wthor->Add(first, reason)) << reason;
+        EXPECT_TRUE(wthor->Add(second, reason)) << reason;
+        return wthor->Commit();
+    };
+    TempFolder fresh;
+    const records::WriteReport report = write(fresh);
+    ASSERT_TRUE(report.ok) << report.reason;
+    const std::string jou = test::ReadBytes(fresh / "WTHOR.JOU");
+    // Alpha 0, a number kept free, Gamma 2, then the names met: Zeta 3 and the empty name 4.
+    ASSERT_EQ(jou.size(), 16U + 5 * 20);
+    EXPECT_EQ(U16At(jou, 8), 5U);
+    EXPECT_EQ(jou.substr(16 + 2 * 20, 6), std::string("Gamma\0", 6));
+    EXPECT_EQ(jou.substr(16 + 20, 20), std::string(20, '\0'));
+    const std::string wtb = test::ReadBytes(fresh / "t.wtb");
+    EXPECT_EQ(U16At(wtb, 16 + 2), 2U);
+    EXPECT_EQ(U16At(wtb, 16 + 4), 3U);
+    EXPECT_EQ(U16At(wtb, 16 + 68 + 2), 4U);
+    EXPECT_EQ(U16At(wtb, 16 + 68 + 4), 0U);
+
+    // A list already in the folder keeps its numbers: the one given is not laid over it.
+    TempFolder listed;
+    CopyLists(listed, "WTHOR.JOU", "WTHOR.TRN");
+    const std::string federation = test::ReadBytes(listed / "WTHOR.JOU");
+    ASSERT_TRUE(write(listed).ok);
+    const std::string extended = test::ReadBytes(listed / "WTHOR.JOU");
+    EXPECT_EQ(extended.substr(16, federation.size() - 16), federation.substr(16));
+    EXPECT_EQ(extended.size(), federation.size() + 4 * 20);
+}
+
 TEST(Wthor, RefusesGamesItCannotHoldAndWritesNothing) {
     GameRecord tooLong;
     tooLong.index = 7;
