@@ -1,8 +1,8 @@
 // The tournament workbook on real files: storing one game durably (the transaction synced to
 // disk), opening a workbook of 10,000 games and listing one round, and exporting all 10,000
-// games through velmo-cli's convert. Each has its floor beside it in the same run: a bare fsync
-// of a small file, opening the file and reading its first page, and writing the same games' move
-// list from memory.
+// games through velmo-cli's convert and the window's Export…. Each has its floor beside it in the
+// same run: a bare fsync of a small file, opening the file and reading its first page, and writing
+// the same games' move list from memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "records/reader.h"
 #include "records/writer.h"
 #include "text/number_text.h"
+#include "tournament/export.h"
 #include "tournament/games.h"
 #include "tournament/workbook.h"
 
@@ -148,6 +149,27 @@ BENCHMARK(BM_ExportWthor)->Unit(benchmark::kMillisecond);
 
 void BM_ExportGgf(benchmark::State& state) { Export(state, records::Format::Ggf, "export.ggf"); }
 BENCHMARK(BM_ExportGgf)->Unit(benchmark::kMillisecond);
+
+// The window's Export…: the workbook it holds open written by the tournament layer.
+void WindowExport(benchmark::State& state, records::Format to, const std::string& name) {
+    tournament::OpenOutcome opened =
+        tournament::Workbook::Open(BigWorkbook(), tournament::Access::Read);
+    const std::string output = (Folder() / name).string();
+    for (auto _ : state) {
+        const records::WriteReport report = tournament::ExportGames(*opened.workbook, to, output);
+        if (!report.ok) state.SkipWithError(report.reason.c_str());
+    }
+}
+
+void BM_WindowExportWthor(benchmark::State& state) {
+    WindowExport(state, records::Format::Wthor, "window.wtb");
+}
+BENCHMARK(BM_WindowExportWthor)->Unit(benchmark::kMillisecond);
+
+void BM_WindowExportCsv(benchmark::State& state) {
+    WindowExport(state, records::Format::Csv, "window.csv");
+}
+BENCHMARK(BM_WindowExportCsv)->Unit(benchmark::kMillisecond);
 
 // The floor: the same 10,000 games, already in memory, written as a move list.
 void BM_FloorWriteMoveList(benchmark::State& state) {

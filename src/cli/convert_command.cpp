@@ -13,6 +13,8 @@
 #include "cli/theoretical.h"
 #include "files/safe_write.h"
 #include "records/writer.h"
+#include "tournament/export.h"
+#include "tournament/workbook.h"
 
 namespace velmo::cli {
 
@@ -133,6 +135,16 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
         records::WthorWriteOptions wthorOptions;
         wthorOptions.output = options.output;
         wthorOptions.year = options.year;
+        // A tournament's players keep the numbers of the list they were imported from.
+        for (const std::string& input : options.files) {
+            if (!IsWorkbookFile(input)) continue;
+            const tournament::OpenOutcome workbook =
+                tournament::Workbook::Open(input, tournament::Access::Read);
+            if (workbook) {
+                wthorOptions.players = tournament::WthorNumberedNames(workbook.workbook->Players());
+            }
+            break;
+        }
         wthor = records::WthorWrite::Begin(wthorOptions, reason);
         if (!wthor) {
             context.err << "velmo-cli: " << options.output << ": " << reason << '\n';

@@ -2,6 +2,7 @@
 
 #include "notation/notation.h"
 #include "records/sheet.h"
+#include "tournament/export.h"
 
 namespace velmo::tournament {
 
@@ -22,6 +23,7 @@ records::GameRecord ToRecord(const StoredGame& game, const TournamentInfo& info)
     record.black = game.black;
     record.white = game.white;
     record.date = info.startDate;
+    record.year = records::YearOfDate(info.startDate).value_or(0);
     record.cells = game.cells;
     record.place = PlaceText(game.round, game.table);
     return record;
@@ -49,7 +51,7 @@ bool ReadWorkbookGames(const std::string& path, const records::GameSinks& sinks,
         error = opened.error;
         return false;
     }
-    const TournamentInfo info = opened.workbook->Info();
+    const TournamentInfo info = ExportInfo(*opened.workbook);
     int index = 0;
     const Status status = opened.workbook->ForEachGame([&](StoredGame&& game) {
         records::GameRecord record = ToRecord(game, info);

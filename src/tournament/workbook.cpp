@@ -514,6 +514,11 @@ int Workbook::GameCount() const {
     return PragmaInteger(db_, "SELECT count(*) FROM games").value_or(0);
 }
 
+std::string Workbook::FirstStoredAt() const {
+    Statement read(db_, "SELECT min(stored_at) FROM games");
+    return read.Step() == SQLITE_ROW ? read.Text(0) : std::string();
+}
+
 void Workbook::LimitPages(int pages) {
     const int now = PragmaInteger(db_, "PRAGMA page_count").value_or(0);
     const std::string sql = "PRAGMA max_page_count = " + std::to_string(now + pages);

@@ -91,6 +91,8 @@ public:
     // Every stored game in round and table order, one at a time; `visit` answers whether to go on.
     Status ForEachGame(const std::function<bool(StoredGame&&)>& visit) const;
     int GameCount() const;
+    // When the first game was stored, as `storedAt` holds it; empty while none is.
+    std::string FirstStoredAt() const;
 
     // Lets the file grow by no more than `pages` pages of SQLite, as a disk with that little room
     // would; for the tests of a full disk.

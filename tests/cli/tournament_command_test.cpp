@@ -84,6 +84,14 @@ TEST_F(TournamentCommandTest, ImportedGamesTakeTheirPairingsAndShowInTableOrder)
     // the file was written.
     EXPECT_EQ(static_cast<unsigned char>(bytes[10]) + 256 * static_cast<unsigned char>(bytes[11]),
               2026);
+    // Urano Kento keeps his number 12 of the players' list; a name without one comes after.
+    const auto number = [&](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) +
+               256 * static_cast<unsigned char>(bytes[at + 1]);
+    };
+    ASSERT_GE(bytes.size(), 16U + 68);
+    EXPECT_EQ(number(16 + 2), 13);  // table 2's Black, Kurahashi Satoshi
+    EXPECT_EQ(number(16 + 4), 12);
     EXPECT_EQ(Check({Path("out.wtb")}).status, 0);
 }
 
