@@ -162,6 +162,39 @@ private slots:
         QVERIFY(w.platform.messages.empty());
     }
 
+    void exportsTheGameInHandWithTheOthers() {
+        const QString path = folder.filePath(QStringLiteral("export.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("export.csv"));
+        std::ofstream(csv.toStdString()) << "1,1,Ann Lee,Bo Chen\n1,2,Cy Diaz,Di Eng\n";
+        Window w;
+        velmo::qt::TournamentMenu& menu = w.window.tournamentMenu();
+        QVERIFY(menu.NewTournament(path, QStringLiteral("Autumn Open")));
+        QVERIFY(menu.ImportPairings(csv));
+        w.window.ref().setFocus();
+        w.Moves(kGame);
+        w.Key(Qt::Key_Return);
+        // Table 2 typed, not stored: the export stores it first.
+        w.Moves("F5D6C3");
+        const QString out = folder.filePath(QStringLiteral("round.pgn"));
+        QVERIFY(menu.Export(out, velmo::records::Format::Pgn));
+        QVERIFY(w.platform.messages.empty());
+        QCOMPARE(w.Cell(1, 4), QStringLiteral("not sound"));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString pgn = QString::fromUtf8(file.readAll());
+        QVERIFY(pgn.contains(QStringLiteral("[Black \"Ann Lee\"]")));
+        QVERIFY(pgn.indexOf(QStringLiteral("[Black \"Cy Diaz\"]")) >
+                pgn.indexOf(QStringLiteral("[Black \"Ann Lee\"]")));
+        QVERIFY(pgn.contains(QStringLiteral("[Event \"Autumn Open\"]")));
+
+        // A file that cannot be written is named; the workbook keeps its games.
+        const QString nowhere = folder.filePath(QStringLiteral("missing/round.ggf"));
+        QVERIFY(!menu.Export(nowhere, velmo::records::Format::Ggf));
+        QCOMPARE(w.platform.messages.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(w.platform.messages.front()).startsWith(nowhere));
+        QCOMPARE(menu.Session().Workbook()->GameCount(), 2);
+    }
+
     void refusesAPairingsListWithAProblemAndNamesTheLine() {
         const QString path = folder.filePath(QStringLiteral("bad.velmo"));
         const QString csv = folder.filePath(QStringLiteral("bad.csv"));

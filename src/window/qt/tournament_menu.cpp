@@ -4,18 +4,19 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringListModel>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "controls/platform.h"
-#include "files/safe_write.h"
-#include "records/writer.h"
+#include "tournament/export.h"
 #include "tournament/games.h"
 #include "tournament/lists.h"
 #include "window/form.h"
@@ -46,6 +47,20 @@ std::string Problems(const std::string& file, const std::vector<tournament::List
     text << "Nothing was imported.";
     return text.str();
 }
+
+struct ExportChoice {
+    const char* filter;
+    const char* extension;
+    records::Format format;
+};
+
+constexpr ExportChoice kExportChoices[] = {
+    {"WTHOR (*.wtb)", ".wtb", records::Format::Wthor},
+    {"GGF (*.ggf)", ".ggf", records::Format::Ggf},
+    {"Move list (*.txt)", ".txt", records::Format::MoveList},
+    {"PGN (*.pgn)", ".pgn", records::Format::Pgn},
+    {"CSV (*.csv)", ".csv", records::Format::Csv},
+};
 
 }  // namespace
 
@@ -132,11 +147,18 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
         if (!path.isEmpty()) ImportPairings(path);
     });
     connect(exporting, &QAction::triggered, this, [this] {
-        QString filter;
-        const QString path =
-            QFileDialog::getSaveFileName(&window_, QStringLiteral("Export"), QString(),
-                                         QStringLiteral("WTHOR (*.wtb);;GGF (*.ggf)"), &filter);
-        if (!path.isEmpty()) Export(path, filter.startsWith(QStringLiteral("GGF")));
+        QStringList filters;
+        for (const ExportChoice& choice : kExportChoices)
+            filters << QString::fromUtf8(choice.filter);
+        QString filter = filters.front();
+        QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Export"), QString(),
+                                                    filters.join(QStringLiteral(";;")), &filter);
+        if (path.isEmpty()) return;
+        const ExportChoice& choice = kExportChoices[static_cast<std::size_t>(
+            std::max<qsizetype>(0, filters.indexOf(filter)))];
+        // A name typed without its extension gets the format's.
+        if (QFileInfo(path).suffix().isEmpty()) path += QString::fromLatin1(choice.extension);
+        Export(path, choice.format);
     });
     connect(next, &QAction::triggered, this, [this] { StoreAndNext(); });
     connect(forward, &QAction::triggered, this, [this] { Step(1); });
@@ -235,30 +257,25 @@ bool TournamentMenu::ImportPairings(const QString& path) {
     return true;
 }
 
-bool TournamentMenu::Export(const QString& path, bool ggf) {
+bool TournamentMenu::Export(const QString& path, records::Format format) {
     if (!session_->Active()) return false;
-    std::vector<records::GameRecord> games;
-    const tournament::TournamentInfo info = session_->Workbook()->Info();
-    const tournament::Status read =
-        session_->Workbook()->ForEachGame([&](tournament::StoredGame&& game) {
-            games.push_back(tournament::ToRecord(game, info));
-            return true;
-        });
-    if (!read) {
-        Message(read.message);
+    if (!session_->Workbook()->ReadOnly()) {
+        const tournament::Status stored = session_->StoreInHand();
+        ShowStatus(stored.ok, stored.message);
+        if (!stored) return false;
+    }
+    const records::WriteReport report =
+        tournament::ExportGames(*session_->Workbook(), format, Native(path));
+    if (!report.ok) {
+        Message(report.reason);
         return false;
     }
-    const std::string file = Native(path);
-    if (ggf) {
-        std::ostringstream text;
-        for (const records::GameRecord& game : games) records::WriteGgfGame(game, text);
-        const WriteOutcome written = WriteFileSafely(file, text.str());
-        if (!written.ok) Message(file + ": " + written.reason);
-        return written.ok;
+    std::string told;
+    for (const std::vector<std::string>* lines : {&report.warnings, &report.notes}) {
+        for (const std::string& line : *lines) told += (told.empty() ? "" : "\n") + line;
     }
-    const records::WriteReport report = records::WriteWthor(games, file);
-    if (!report.ok) Message(file + ": " + report.reason);
-    return report.ok;
+    if (!told.empty()) Message(Native(path) + ":\n" + told);
+    return true;
 }
 
 void TournamentMenu::ShowStatus(bool ok, const std::string& message) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "records/game_record.h"
+
 class QAction;
 class QLineEdit;
 class QMainWindow;
@@ -37,7 +39,8 @@ public:
     bool OpenTournament(const QString& path);
     bool ImportPlayers(const QString& path);
     bool ImportPairings(const QString& path);
-    bool Export(const QString& path, bool ggf);
+    // Stores the game in hand first, so the file has every game typed.
+    bool Export(const QString& path, records::Format format);
     void StoreAndNext();
     void Step(int step);
 
