@@ -1,7 +1,9 @@
 #include "cli/check_command.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "cli/game_check.h"
 #include "cli/inputs.h"
@@ -9,6 +11,7 @@
 #include "cli/report.h"
 #include "cli/solved_cache.h"
 #include "cli/theoretical.h"
+#include "files/file_set.h"
 
 namespace velmo::cli {
 
@@ -137,6 +140,32 @@ private:
     TheoreticalTally& tally_;
 };
 
+// A games file is read with the name lists beside it, and a change of the folder a killed run
+// left is half the old files and half the new. It is completed first, as the next convert into
+// the folder would, or the file is not read: a half state is never checked as sound.
+bool SettleFolder(const std::string& file, std::ostream& err) {
+    if (file == "-") return true;
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical(file, error);
+    // The reader says what is wrong with a path that leads nowhere.
+    if (error) return true;
+    const std::string folder = path.parent_path().string();
+    if (!FileSet::ChangeLeft(folder)) return true;
+    std::string reason;
+    const std::unique_ptr<FileSet> set = FileSet::Open(folder, reason);
+    if (set != nullptr) reason = set->LeftChangeProblem();
+    if (set != nullptr && reason.empty()) {
+        if (set->CompletedLeftChange()) {
+            err << "note: " << folder
+                << ": a change of the folder that a killed run left unfinished was completed\n";
+        }
+        return true;
+    }
+    err << file << ": not checked: a change of its folder that a killed run left unfinished "
+        << "cannot be completed (" << reason << ")\n";
+    return false;
+}
+
 }  // namespace
 
 int RunCheck(const CheckOptions& options, CommandContext& context) {
@@ -161,6 +190,10 @@ int RunCheck(const CheckOptions& options, CommandContext& context) {
         }
         // The file names stay put while their games wait in the queue.
         for (const std::string& file : options.files) {
+            if (!SettleFolder(file, context.err)) {
+                ++unreadable;
+                continue;
+            }
             FileCheck check(file, options.json, context, progress, queue.get(), tally);
             if (!ReadInput(file, check.Sinks(), context.err)) ++unreadable;
             // What waits of this file is told before its checker goes.

@@ -21,19 +21,26 @@ constexpr std::string_view kTemporaryPrefix = ".velmo-set-";
 constexpr const char* kJournal = ".velmo-set.journal";
 constexpr std::string_view kJournalMagic = "velmo file set 1";
 
-std::string ReadWhole(int folderFd, const char* name) {
+// The whole content of a file of the folder; false, with errno, when it cannot be read.
+bool ReadWhole(int folderFd, const char* name, std::string& bytes) {
+    bytes.clear();
     const int fd = openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return {};
-    std::string bytes;
+    if (fd < 0) return false;
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     close(fd);
-    return bytes;
+    return true;
 }
 
 // The pairs (temporary, target) of a journal; empty when it is not one.
@@ -87,6 +94,11 @@ std::unique_ptr<FileSet> FileSet::Open(const std::string& folder, std::string& r
     return set;
 }
 
+bool FileSet::ChangeLeft(const std::string& folder) {
+    struct stat info {};
+    return fstatat(AT_FDCWD, (folder + "/" + kJournal).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 FileSet::~FileSet() {
     for (Staged& file : staged_) {
         if (file.fd >= 0) close(file.fd);
@@ -109,19 +121,33 @@ bool FileSet::Fail(std::string& reason, const std::string& what, int error) {
 }
 
 void FileSet::Recover() {
-    const std::string journal = ReadWhole(folderFd_, kJournal);
+    std::string journal;
+    if (!ReadWhole(folderFd_, kJournal, journal) && errno != ENOENT) {
+        // Its new files are the change's; they stay until the journal can be read.
+        Fail(leftProblem_, "cannot read the journal of an unfinished change in \"" + folder_ + "\"",
+             errno);
+        return;
+    }
     if (!journal.empty()) {
         // The journal went in place after every new file was on disk: the change is completed.
         // A file whose temporary name is gone was renamed already.
         for (const auto& [temporary, target] : JournalPairs(journal)) {
-            if (renameat(folderFd_, temporary.c_str(), folderFd_, target.c_str()) == 0 &&
-                !Step("recovered " + target)) {
-                return;
+            if (renameat(folderFd_, temporary.c_str(), folderFd_, target.c_str()) == 0) {
+                if (!Step("recovered " + target)) return;
+            } else if (errno != ENOENT && leftProblem_.empty()) {
+                Fail(leftProblem_, "cannot put " + target + " in place", errno);
             }
         }
         fsync(folderFd_);
-        unlinkat(folderFd_, kJournal, 0);
+        // Kept with the files not yet in place, and so the change stays unfinished.
+        if (!leftProblem_.empty()) return;
+        if (unlinkat(folderFd_, kJournal, 0) != 0 && errno != ENOENT) {
+            Fail(leftProblem_, "cannot remove the journal of a change in \"" + folder_ + "\"",
+                 errno);
+            return;
+        }
         fsync(folderFd_);
+        completedLeft_ = true;
         if (!Step("journal removed")) return;
     }
     // With the lock held no other change runs here: every temporary file left is a killed

@@ -33,6 +33,10 @@ public:
     static std::unique_ptr<FileSet> Open(const std::string& folder, std::string& reason,
                                          StepHook hook = {});
 
+    // Whether a change of `folder` was put in place and is not finished: a killed run's, or one
+    // finishing as this looks. Reads the folder only; Open completes it.
+    static bool ChangeLeft(const std::string& folder);
+
     FileSet(const FileSet&) = delete;
     FileSet& operator=(const FileSet&) = delete;
     ~FileSet();
@@ -52,6 +56,11 @@ public:
     bool Commit(std::string& reason);
 
     const std::string& Folder() const { return folder_; }
+    // What Open did with a change a killed run left: whether it completed one, and why it could
+    // not (empty when it could or found none). One it could not complete is left as it was,
+    // journal and new files, for a run with the rights to complete it.
+    bool CompletedLeftChange() const { return completedLeft_; }
+    const std::string& LeftChangeProblem() const { return leftProblem_; }
 
 private:
     FileSet(std::string folder, int folderFd, StepHook hook);
@@ -73,6 +82,8 @@ private:
     std::vector<Staged> staged_;
     bool stopped_ = false;
     bool committed_ = false;
+    bool completedLeft_ = false;
+    std::string leftProblem_;
 };
 
 }  // namespace velmo

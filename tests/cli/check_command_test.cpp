@@ -2,10 +2,15 @@
 // objects and the exit status.
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
+#include "file_helpers.h"
+#include "records/reader.h"
 #include "records/writer.h"
 
 namespace velmo::cli {
@@ -262,6 +267,96 @@ TEST_F(CliTest, CheckJsonOfABinaryFileHasNoLine) {
     EXPECT_EQ(last["game"], 2010);
     EXPECT_FALSE(last.contains("line"));
     EXPECT_TRUE(last.contains("result"));
+}
+
+std::vector<records::GameRecord> Games2024(std::size_t from, std::size_t count) {
+    std::vector<records::GameRecord> games;
+    std::size_t seen = 0;
+    records::ReadGames(kGames2024, {[&](records::GameRecord&& game) {
+                                        if (seen++ >= from) games.push_back(std::move(game));
+                                        return games.size() < count;
+                                    },
+                                    {}});
+    return games;
+}
+
+bool WriteWthorStopped(const std::vector<records::GameRecord>& games, const std::string& output,
+                       std::function<bool(std::string_view)> step = {}) {
+    records::WthorWriteOptions options;
+    options.output = output;
+    options.step = std::move(step);
+    std::string reason;
+    const auto write = records::WthorWrite::Begin(options, reason);
+    if (!write) return false;
+    for (const records::GameRecord& game : games) {
+        if (!write->Add(game, reason)) return false;
+    }
+    return write->Commit().ok;
+}
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = CliTest::Read(entry.path().string());
+    }
+    return files;
+}
+
+// Two folders with the same games file and lists, then the same games with new names added to
+// each: in `left` by a convert killed when the games file was in place and its lists were not,
+// in `whole` by one that ran to the end.
+void HalfAndWhole(const std::string& left, const std::string& whole) {
+    for (const std::string& folder : {left, whole}) {
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(WriteWthorStopped(Games2024(0, 10), folder + "/games.wtb"));
+    }
+    ASSERT_TRUE(WriteWthorStopped(Games2024(10, 40), whole + "/games.wtb"));
+    EXPECT_FALSE(
+        WriteWthorStopped(Games2024(10, 40), left + "/games.wtb",
+                          [](std::string_view step) { return step != "renamed games.wtb"; }));
+    ASSERT_NE(FolderBytes(left), FolderBytes(whole));
+}
+
+TEST_F(CliTest, CheckCompletesAChangeAKilledConvertLeftFirstAndSaysSo) {
+    const std::string left = Path("left");
+    const std::string whole = Path("whole");
+    HalfAndWhole(left, whole);
+    const Outcome expected = Check({whole + "/games.wtb"});
+    ASSERT_EQ(expected.err, "");
+
+    const Outcome run = Check({left + "/games.wtb"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, "note: " + std::filesystem::canonical(left).string() +
+                           ": a change of the folder that a killed run left unfinished was "
+                           "completed\n");
+    EXPECT_EQ(FolderBytes(left), FolderBytes(whole));
+    // Once only.
+    EXPECT_EQ(Check({left + "/games.wtb"}).err, "");
+}
+
+TEST_F(CliTest, CheckReadsNoHalfChangedFolderItCannotComplete) {
+    if (!test::RunningAsSuperuser()) GTEST_SKIP() << "needs a folder of another user";
+    const std::string left = Path("left");
+    HalfAndWhole(left, Path("whole"));
+    const std::map<std::string, std::string> before = FolderBytes(left);
+    ASSERT_EQ(chown(left.c_str(), test::OrdinaryUser(), test::OrdinaryGroup()), 0);
+    ASSERT_EQ(chmod(left.c_str(), 0555), 0);
+
+    const std::string seen = test::AsOrdinaryUser([&] {
+        const Outcome run = Check({left + "/games.wtb", kGames2024});
+        return std::to_string(run.status) + "\n" + run.out + run.err;
+    });
+    chmod(left.c_str(), 0755);
+    const std::vector<std::string> lines = Lines(seen);
+    ASSERT_EQ(lines.size(), 3U) << seen;
+    EXPECT_EQ(lines[0], "2");
+    EXPECT_EQ(lines[1], "2833 games in 1 file: 2833 sound, 0 not sound; 1 file not read");
+    EXPECT_EQ(lines[2], left +
+                            "/games.wtb: not checked: a change of its folder that a killed run " +
+                            "left unfinished cannot be completed (cannot put WTHOR.JOU in " +
+                            "place: Permission denied)");
+    EXPECT_EQ(FolderBytes(left), before);
 }
 
 }  // namespace
