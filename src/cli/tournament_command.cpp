@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 
 #include "cli/inputs.h"
@@ -108,40 +107,19 @@ int RunTournamentImport(const TournamentImportOptions& options, CommandContext& 
         return kUnreadable;
     }
     tournament::Workbook& workbook = *opened.workbook;
-    const std::vector<int> rounds = workbook.Rounds();
-    const int round = options.round.value_or(rounds.empty() ? 1 : rounds.back());
-
-    // A game whose players have a pairing still to be typed takes that table.
-    std::map<std::pair<std::string, std::string>, std::vector<std::pair<int, int>>> waiting;
-    for (const int r : rounds) {
-        if (options.round && r != *options.round) continue;
-        for (const tournament::RoundEntry& entry : workbook.Round(r)) {
-            if (entry.state == tournament::GameState::NotTyped) {
-                waiting[{entry.black, entry.white}].emplace_back(r, entry.table);
-            }
-        }
-    }
-    int nextTable = workbook.NextTable(round);
+    tournament::GamePlacer placer(workbook, options.round);
     std::vector<tournament::StoredGame> games;
     bool unreadable = false;
     bool skipped = false;
     for (const std::string& file : options.games) {
-        const records::GameSinks sinks{
-            [&](records::GameRecord&& game) {
-                auto found = waiting.find({game.black, game.white});
-                if (found != waiting.end() && !found->second.empty()) {
-                    const auto [r, table] = found->second.front();
-                    found->second.erase(found->second.begin());
-                    games.push_back(tournament::FromRecord(game, r, table));
-                } else {
-                    games.push_back(tournament::FromRecord(game, round, nextTable++));
-                }
-                return true;
-            },
-            [&](records::ReadProblem&& problem) {
-                if (problem.refused) skipped = true;
-                PrintReadProblem(context.err, file, problem);
-            }};
+        const records::GameSinks sinks{[&](records::GameRecord&& game) {
+                                           games.push_back(placer.Place(game));
+                                           return true;
+                                       },
+                                       [&](records::ReadProblem&& problem) {
+                                           if (problem.refused) skipped = true;
+                                           PrintReadProblem(context.err, file, problem);
+                                       }};
         if (!ReadInput(file, sinks, context.err)) unreadable = true;
     }
     if (unreadable) {

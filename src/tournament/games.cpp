@@ -44,6 +44,30 @@ StoredGame FromRecord(const records::GameRecord& game, int round, int table) {
     return stored;
 }
 
+GamePlacer::GamePlacer(const Workbook& workbook, std::optional<int> round) {
+    const std::vector<int> rounds = workbook.Rounds();
+    round_ = round.value_or(rounds.empty() ? 1 : rounds.back());
+    for (const int r : rounds) {
+        if (round && r != *round) continue;
+        for (const RoundEntry& entry : workbook.Round(r)) {
+            if (entry.state == GameState::NotTyped) {
+                waiting_[{entry.black, entry.white}].emplace_back(r, entry.table);
+            }
+        }
+    }
+    nextTable_ = workbook.NextTable(round_);
+}
+
+StoredGame GamePlacer::Place(const records::GameRecord& game) {
+    const auto found = waiting_.find({game.black, game.white});
+    if (found != waiting_.end() && !found->second.empty()) {
+        const auto [round, table] = found->second.front();
+        found->second.pop_front();
+        return FromRecord(game, round, table);
+    }
+    return FromRecord(game, round_, nextTable_++);
+}
+
 bool ReadWorkbookGames(const std::string& path, const records::GameSinks& sinks,
                        std::string& error) {
     OpenOutcome opened = Workbook::Open(path, Access::Read);
