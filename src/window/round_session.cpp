@@ -3,24 +3,69 @@
 #include <algorithm>
 
 #include "notation/notation.h"
+#include "records/sheet.h"
 #include "repair/paper_result.h"
 #include "rules/replay.h"
 #include "text/number_text.h"
 #include "tournament/games.h"
 #include "window/form.h"
+#include "window/sheet_file.h"
 
 namespace velmo {
 
 void RoundSession::Start(std::unique_ptr<tournament::Workbook> workbook) {
+    browsed_.clear();
+    browsedPath_.clear();
     workbook_ = std::move(workbook);
     const std::vector<int> rounds = workbook_->Rounds();
     round_ = rounds.empty() ? 1 : rounds.front();
     ShowRound(round_);
 }
 
-void RoundSession::Reload() { entries_ = workbook_->Round(round_); }
+void RoundSession::Reload() {
+    if (!Browsing()) entries_ = workbook_->Round(round_);
+}
+
+void RoundSession::Browse(std::string path, std::vector<records::GameRecord> games) {
+    browsedPath_ = std::move(path);
+    browsed_ = std::move(games);
+    entries_.clear();
+    entries_.reserve(browsed_.size());
+    for (std::size_t k = 0; k < browsed_.size(); ++k) {
+        const records::GameRecord& game = browsed_[k];
+        const int number = static_cast<int>(k) + 1;
+        entries_.push_back({0, number, game.black, game.white, game.result,
+                            tournament::StateOf(tournament::FromRecord(game, 0, number))});
+    }
+    current_ = browsed_.empty() ? -1 : 0;
+    if (showPaperResult && !browsed_.empty()) {
+        showPaperResult(browsed_[0].result ? ResultText(*browsed_[0].result) : std::string());
+    }
+}
+
+tournament::Status RoundSession::ImportBrowsed(int& count) {
+    count = 0;
+    if (!workbook_ || !Browsing()) return {};
+    if (workbook_->ReadOnly()) {
+        return tournament::Status::Failed(workbook_->Path() +
+                                          ": the workbook is read-only; no game was imported");
+    }
+    tournament::GamePlacer placer(*workbook_, std::nullopt);
+    std::vector<tournament::StoredGame> games;
+    games.reserve(browsed_.size());
+    for (const records::GameRecord& game : browsed_) games.push_back(placer.Place(game));
+    tournament::Status status = workbook_->Store(games);
+    if (!status) return status;
+    count = static_cast<int>(games.size());
+    const int round = games.empty() ? round_ : games.front().round;
+    browsed_.clear();
+    browsedPath_.clear();
+    ShowRound(round);
+    return status;
+}
 
 void RoundSession::ShowRound(int round) {
+    if (Browsing()) return;
     round_ = round;
     Reload();
     current_ = -1;
@@ -37,6 +82,15 @@ void RoundSession::OpenEntry(int index) {
     if (index < 0 || index >= static_cast<int>(entries_.size())) return;
     current_ = index;
     const tournament::RoundEntry& entry = entries_[static_cast<std::size_t>(index)];
+    if (Browsing()) {
+        const records::GameRecord& game = browsed_[static_cast<std::size_t>(index)];
+        form_.OpenSheet(records::CellTexts(game), game.black, game.white,
+                        TournamentText(game.event, game.date));
+        if (showPaperResult) {
+            showPaperResult(game.result ? ResultText(*game.result) : std::string());
+        }
+        return;
+    }
     const std::string tournament =
         workbook_->Info().name + " - " + tournament::PlaceText(entry.round, entry.table);
     if (const std::optional<tournament::StoredGame> game =
@@ -68,7 +122,7 @@ tournament::Status RoundSession::PaperResultInHand(std::optional<DiscCount>& res
 }
 
 tournament::Status RoundSession::StoreInHand() {
-    if (!workbook_ || current_ < 0) return {};
+    if (!Storing() || current_ < 0) return {};
     const tournament::RoundEntry& entry = entries_[static_cast<std::size_t>(current_)];
     tournament::StoredGame game;
     game.round = entry.round;
@@ -97,6 +151,8 @@ tournament::Status RoundSession::StoreInHand() {
 }
 
 tournament::Status RoundSession::StoreAndNext() {
+    // A file's games are all there is to see: the next one.
+    if (Browsing()) return StoreAndStep(1);
     tournament::Status status = StoreInHand();
     if (!status) return status;
     const int count = static_cast<int>(entries_.size());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "records/game_record.h"
 #include "tournament/workbook.h"
 
 namespace velmo {
@@ -22,8 +23,24 @@ public:
     // Takes a workbook opened (or made) elsewhere; the first round is shown and its first table
     // not typed is opened.
     void Start(std::unique_ptr<tournament::Workbook> workbook);
-    bool Active() const { return workbook_ != nullptr; }
+    // A workbook is open, or a file's games are shown.
+    bool Active() const { return workbook_ != nullptr || Browsing(); }
     tournament::Workbook* Workbook() { return workbook_.get(); }
+    // Games can be stored: a workbook open to change, and no file's games shown in its place.
+    bool Storing() const { return workbook_ != nullptr && !workbook_->ReadOnly() && !Browsing(); }
+
+    // Shows the games of a file that is no workbook to page through, read-only, as one list in
+    // the file's order; the first is the game in hand (the window has opened it). A workbook
+    // open stays open behind them, for Import into tournament….
+    void Browse(std::string path, std::vector<records::GameRecord> games);
+    bool Browsing() const { return !browsed_.empty(); }
+    const std::string& BrowsedPath() const { return browsedPath_; }
+    // Holds a workbook behind the games shown, for Import into tournament….
+    void Hold(std::unique_ptr<tournament::Workbook> workbook) { workbook_ = std::move(workbook); }
+    // Import into tournament…: the games shown go into the workbook in one transaction, each at
+    // its players' pairing not yet typed or else at the next free table; the workbook is shown
+    // again, at the round of the first. `count` is how many went in.
+    tournament::Status ImportBrowsed(int& count);
 
     int Round() const { return round_; }
     void ShowRound(int round);
@@ -36,8 +53,9 @@ public:
     void OpenEntry(int index);
     // Stores the game in hand and opens the game of an entry (a click or Return in the panel).
     tournament::Status StoreAndOpen(int index);
-    // Stores the game in hand (a table not typed whose sheet is still empty is left as it is);
-    // on failure the message, naming the file, comes back.
+    // Stores the game in hand (a table not typed whose sheet is still empty is left as it is;
+    // nothing is stored where nothing can be, a file's games or a read-only workbook shown); on
+    // failure the message, naming the file, comes back.
     tournament::Status StoreInHand();
     // Ctrl+Return: stores the game in hand and opens the next table of the round not typed.
     tournament::Status StoreAndNext();
@@ -61,6 +79,8 @@ private:
 
     Form& form_;
     std::unique_ptr<tournament::Workbook> workbook_;
+    std::string browsedPath_;
+    std::vector<records::GameRecord> browsed_;
     int round_ = 1;
     std::vector<tournament::RoundEntry> entries_;
     int current_ = -1;

@@ -13,12 +13,20 @@ std::string TournamentText(const std::string& event, const std::string& date) {
     return event + " " + date;
 }
 
-SheetFileOutcome ReadSheetFile(const std::string& path) {
-    // Only the first game is kept; the reader stops there, so a large file opens as quickly as
-    // a small one.
+namespace {
+
+SheetFileOutcome ReadFile(const std::string& path, bool whole) {
+    // Only the first game is kept unless all are asked for; the reader stops there, so a large
+    // file opens as quickly as a small one.
     std::optional<records::GameRecord> first;
     std::optional<records::ReadProblem> firstProblem;
-    const records::GameSinks sinks{[&first](records::GameRecord&& game) {
+    std::vector<records::GameRecord> games;
+    const records::GameSinks sinks{[&](records::GameRecord&& game) {
+                                       if (whole) {
+                                           if (!first) first = game;
+                                           games.push_back(std::move(game));
+                                           return true;
+                                       }
                                        first = std::move(game);
                                        return false;
                                    },
@@ -56,7 +64,14 @@ SheetFileOutcome ReadSheetFile(const std::string& path) {
     result.sheet.black = first->black;
     result.sheet.white = first->white;
     result.sheet.tournament = TournamentText(first->event, first->date);
+    result.games = std::move(games);
     return result;
 }
+
+}  // namespace
+
+SheetFileOutcome ReadSheetFile(const std::string& path) { return ReadFile(path, false); }
+
+SheetFileOutcome ReadGamesFile(const std::string& path) { return ReadFile(path, true); }
 
 }  // namespace velmo

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
+
+#include "records/game_record.h"
 
 namespace velmo {
 
@@ -20,11 +23,16 @@ struct SheetFileOutcome {
     // Why nothing could be opened, for the user; empty when `sheet` holds the first game.
     std::string error;
     SheetFile sheet;
+    // Every game of the file, the first too, when it was read whole (ReadGamesFile).
+    std::vector<records::GameRecord> games;
 };
 
 // Reads the first game of the file at `path`, in any format the records layer reads, by its
 // content.
 SheetFileOutcome ReadSheetFile(const std::string& path);
+// Reads every game of the file, the first as ReadSheetFile gives it; the games a reader refused
+// are left out, as a converter leaves them.
+SheetFileOutcome ReadGamesFile(const std::string& path);
 
 // The tournament box's text for a game's event and date: the event, the date, or both with a
 // blank between when the event does not already hold the date.

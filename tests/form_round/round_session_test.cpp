@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fake_platform.h"
 #include "sheets.h"
 #include "window/form.h"
+#include "window/sheet_file.h"
 
 namespace velmo::test {
 namespace {
@@ -178,6 +180,73 @@ TEST_F(PaperResultTest, AResultThatCannotBeReadStopsTheStore) {
     EXPECT_EQ(box, "33-3l");
     EXPECT_EQ(form.strSequenza().Text(), kGame);
     EXPECT_EQ(session.Workbook()->Game(1, 1)->paperResult, (DiscCount{33, 31}));
+}
+
+// Three games of a move list, the second between players paired at table 2.
+SheetFileOutcome ThreeGames(const std::filesystem::path& folder) {
+    const std::string path = (folder / "three.tsv").string();
+    std::ofstream(path) << "moves\tresult\tevent\tblack\twhite\n"
+                        << kGame << "\t33-31\tOpen\tUrano Kento\tOhno Tomohiro\n"
+                        << "F5D6C3\t\tOpen\tCy Diaz\tDi Eng\n"
+                        << "F5F6\t40-24\tOpen\tAnn Lee\tZed Young\n";
+    SheetFileOutcome read = ReadGamesFile(path);
+    EXPECT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.games.size(), 3u);
+    return read;
+}
+
+TEST(RoundSessionBrowse, PagesThroughAFilesGamesAndStoresNothing) {
+    FakePlatform platform;
+    Form form{platform};
+    ASSERT_TRUE(form.Form_Load());
+    RoundSession session{form};
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velmo-browse-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    SheetFileOutcome read = ThreeGames(folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(form.ShowOpenedFile(read));
+    std::string box;
+    session.showPaperResult = [&box](const std::string& text) { box = text; };
+    session.Browse("three.tsv", std::move(read.games));
+    ASSERT_TRUE(session.Browsing());
+    EXPECT_FALSE(session.Storing());
+    ASSERT_EQ(session.Entries().size(), 3u);
+    EXPECT_EQ(session.Entries()[0].state, tournament::GameState::Sound);
+    EXPECT_EQ(session.Entries()[1].state, tournament::GameState::NotSound);
+    EXPECT_EQ(session.Entries()[2].table, 3);
+    EXPECT_EQ(session.Current(), 0);
+    EXPECT_EQ(box, "33-31");
+
+    // Ctrl+PgDown and Ctrl+Return go on through the file; an edit is not kept anywhere.
+    form.strSequenza().SetText("F5D6C3D3");
+    form.OkSeq_Click();
+    ASSERT_TRUE(session.StoreAndStep(1));
+    EXPECT_EQ(form.txtBlack().Text(), "Cy Diaz");
+    EXPECT_EQ(box, "");
+    ASSERT_TRUE(session.StoreAndNext());
+    EXPECT_EQ(form.txtWhite().Text(), "Zed Young");
+    EXPECT_EQ(box, "40-24");
+    ASSERT_TRUE(session.StoreAndStep(-2));
+    EXPECT_EQ(form.strSequenza().Text(), kGame);
+}
+
+TEST_F(RoundSessionTest, AFilesGamesGoIntoTheWorkbookAtTheirPairings) {
+    SheetFileOutcome read = ThreeGames(folder);
+    session.Browse("three.tsv", std::move(read.games));
+    int count = 0;
+    ASSERT_TRUE(session.ImportBrowsed(count));
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(session.Browsing());
+    // Cy Diaz and Di Eng were paired at table 2; the others follow the round's last table.
+    ASSERT_EQ(session.Entries().size(), 5u);
+    EXPECT_EQ(session.Workbook()->Game(1, 2)->moves, "F5D6C3");
+    EXPECT_EQ(session.Workbook()->Game(1, 4)->black, "Urano Kento");
+    EXPECT_EQ(session.Workbook()->Game(1, 5)->paperResult, (DiscCount{40, 24}));
+    EXPECT_EQ(session.Entries()[0].state, tournament::GameState::NotTyped);
+    // The workbook is in hand again: its first table not typed is open.
+    EXPECT_EQ(session.Current(), 0);
+    EXPECT_EQ(form.txtBlack().Text(), "Ann Lee");
 }
 
 }  // namespace

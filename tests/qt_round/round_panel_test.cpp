@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -193,6 +195,53 @@ private slots:
         QCOMPARE(w.platform.messages.size(), std::size_t{1});
         QVERIFY(QString::fromStdString(w.platform.messages.front()).startsWith(nowhere));
         QCOMPARE(menu.Session().Workbook()->GameCount(), 2);
+    }
+
+    void pagesThroughAFileOfGamesAndImportsThem() {
+        const QString games = folder.filePath(QStringLiteral("round.tsv"));
+        std::ofstream(games.toStdString()) << "moves\tresult\tevent\tblack\twhite\n"
+                                           << kGame << "\t33-31\tOpen\tUrano Kento\tOhno Tomohiro\n"
+                                           << "F5D6C3\t\tOpen\tCy Diaz\tDi Eng\n";
+        const QString path = folder.filePath(QStringLiteral("into.velmo"));
+        QVERIFY(velmo::tournament::Workbook::Create(path.toStdString(), {"Into", "", "", ""}));
+
+        Window w;
+        velmo::qt::TournamentMenu& menu = w.window.tournamentMenu();
+        QAction* importInto =
+            w.window.findChild<QAction*>(QStringLiteral("mnuImportIntoTournament"));
+        QVERIFY(!importInto->isEnabled());
+        QVERIFY(w.window.OpenFile(games));
+        QVERIFY(menu.Panel().isVisible());
+        QCOMPARE(w.Table().rowCount(), 2);
+        QCOMPARE(w.Table().horizontalHeaderItem(0)->text(), QStringLiteral("Game"));
+        QCOMPARE(menu.Panel().findChild<QLabel*>(QStringLiteral("roundTitle"))->text(),
+                 QStringLiteral("round.tsv (read-only)"));
+        QCOMPARE(w.Edit("txtBlack")->text(), QStringLiteral("Urano Kento"));
+        QCOMPARE(w.Edit("paperResult")->text(), QStringLiteral("33-31"));
+        QVERIFY(importInto->isEnabled());
+        QVERIFY(!w.window.findChild<QAction*>(QStringLiteral("mnuExport"))->isEnabled());
+
+        w.window.ref().setFocus();
+        w.Key(Qt::Key_PageDown);
+        QCOMPARE(w.Edit("txtBlack")->text(), QStringLiteral("Cy Diaz"));
+        QCOMPARE(w.Table().currentRow(), 1);
+
+        QVERIFY(menu.ImportIntoTournament(path));
+        QVERIFY(w.platform.messages.empty());
+        QVERIFY(!importInto->isEnabled());
+        QCOMPARE(w.Table().horizontalHeaderItem(0)->text(), QStringLiteral("Table"));
+        QCOMPARE(w.Table().rowCount(), 2);
+        QCOMPARE(w.Cell(1, 1), QStringLiteral("Cy Diaz"));
+        QCOMPARE(menu.Session().Workbook()->GameCount(), 2);
+
+        // A file of one game only fills the sheet.
+        const QString one = folder.filePath(QStringLiteral("one.tsv"));
+        std::ofstream(one.toStdString()) << "moves\tresult\tevent\tblack\twhite\n"
+                                         << "F5F6\t\tOpen\tAnn Lee\tBo Chen\n";
+        Window single;
+        QVERIFY(single.window.OpenFile(one));
+        QCOMPARE(single.Edit("txtBlack")->text(), QStringLiteral("Ann Lee"));
+        QVERIFY(!single.window.tournamentMenu().Panel().isVisible());
     }
 
     void refusesAPairingsListWithAProblemAndNamesTheLine() {

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <thread>
 
-#include "tournament/workbook.h"
 #include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
@@ -271,29 +270,19 @@ bool MainWindow::Load() {
     return true;
 }
 
-namespace {
-
-// Only a regular file can be a workbook; asking first keeps a FIFO from blocking the window.
-bool IsWorkbook(const QString& path) {
-    if (!QFileInfo(path).isFile()) return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) &&
-           tournament::LooksLikeWorkbook(file.read(16).toStdString());
-}
-
-}  // namespace
-
 bool MainWindow::OpenFile(const QString& path) {
-    // A workbook opens in the round panel, the other files as one game in the sheet.
-    if (IsWorkbook(path)) {
+    // A workbook opens in the round panel, the other files in the sheet, a file of many games in
+    // the round panel too, to page through.
+    if (IsWorkbookFile(path)) {
         tournament_->OpenTournament(path);
         return true;
     }
     // The name as the file system spells it, as the records layer opens it.
-    return form_->OpenFile(QFile::encodeName(path).toStdString());
+    return tournament_->ShowGamesFile(path, ReadGamesFile(QFile::encodeName(path).toStdString()));
 }
 
 struct MainWindow::PendingOpen {
+    QString name;
     std::string path;
     std::atomic<bool> done{false};
     SheetFileOutcome outcome;
@@ -302,16 +291,17 @@ struct MainWindow::PendingOpen {
 
 void MainWindow::OpenFileInBackground(const QString& path) {
     CancelOpen();
-    if (IsWorkbook(path)) {
+    if (IsWorkbookFile(path)) {
         tournament_->OpenTournament(path);
         return;
     }
     auto job = std::make_shared<PendingOpen>();
+    job->name = path;
     job->path = QFile::encodeName(path).toStdString();
     pending_ = job;
     // The thread owns nothing of the window: it fills the job, which the window polls.
     std::thread([job] {
-        job->outcome = ReadSheetFile(job->path);
+        job->outcome = ReadGamesFile(job->path);
         job->done.store(true, std::memory_order_release);
     }).detach();
     if (openBox_ == nullptr) {
@@ -353,7 +343,7 @@ void MainWindow::PollOpen() {
     const std::shared_ptr<PendingOpen> job = std::move(pending_);
     openPoll_->stop();
     openBox_->hide();
-    form_->ShowOpenedFile(job->outcome);
+    tournament_->ShowGamesFile(job->name, std::move(job->outcome));
     emit opened();
 }
 

@@ -1,5 +1,7 @@
 #include "window/qt/round_panel.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -74,7 +76,16 @@ void RoundPanel::ShowBeside() {
 void RoundPanel::Refresh() {
     refreshing_ = true;
     const tournament::Workbook* workbook = session_.Workbook();
-    title_->setText(workbook ? QString::fromStdString(workbook->Info().name) : QString());
+    if (session_.Browsing()) {
+        // A file's games in its order: numbered, one list, nothing stored.
+        title_->setText(QFileInfo(QFile::decodeName(session_.BrowsedPath().c_str())).fileName() +
+                        QStringLiteral(" (read-only)"));
+    } else {
+        title_->setText(workbook ? QString::fromStdString(workbook->Info().name) : QString());
+    }
+    table_->horizontalHeaderItem(0)->setText(session_.Browsing() ? QStringLiteral("Game")
+                                                                 : QStringLiteral("Table"));
+    round_->setEnabled(!session_.Browsing());
     round_->setValue(session_.Round());
     const auto& entries = session_.Entries();
     table_->setRowCount(static_cast<int>(entries.size()));

@@ -64,6 +64,14 @@ constexpr ExportChoice kExportChoices[] = {
 
 }  // namespace
 
+bool IsWorkbookFile(const QString& path) {
+    // Only a regular file can be a workbook; asking first keeps a FIFO from blocking the window.
+    if (!QFileInfo(path).isFile()) return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           tournament::LooksLikeWorkbook(file.read(16).toStdString());
+}
+
 TournamentMenu::TournamentMenu(Form& form, Platform& platform, QMainWindow& window,
                                ShortcutReleaseFilter& filter, QLineEdit& black, QLineEdit& white)
     : QObject(&window),
@@ -99,6 +107,7 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     QAction* players = add("mnuImportPlayers", "Import players…");
     QAction* pairings = add("mnuImportPairings", "Import pairings…");
     QAction* exporting = add("mnuExport", "Export…");
+    importInto_ = add("mnuImportIntoTournament", "Import into tournament…");
     menu->addSeparator();
     QAction* next = add("mnuStoreNext", "Store and next game");
     next->setShortcuts(
@@ -108,11 +117,13 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     QAction* back = add("mnuPreviousGame", "Previous game");
     back->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     QAction* panel = add("mnuRoundPanel", "Round panel");
-    QAction* const needing[] = {players, pairings, exporting, next, forward, back};
-    for (std::size_t k = 0; k < std::size(needing); ++k) {
-        needsWorkbook_[k] = needing[k];
-        needing[k]->setEnabled(false);
-    }
+    players_ = players;
+    pairings_ = pairings;
+    export_ = exporting;
+    moves_[0] = next;
+    moves_[1] = forward;
+    moves_[2] = back;
+    UpdateActions();
     for (QAction* action : {next, forward, back}) {
         filter.Reserve(action->shortcuts());
         panel_->addAction(action);
@@ -160,6 +171,16 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
         if (QFileInfo(path).suffix().isEmpty()) path += QString::fromLatin1(choice.extension);
         Export(path, choice.format);
     });
+    connect(importInto_, &QAction::triggered, this, [this] {
+        if (session_->Workbook() != nullptr && !session_->Workbook()->ReadOnly()) {
+            ImportIntoTournament();
+            return;
+        }
+        const QString path = QFileDialog::getOpenFileName(
+            &window_, QStringLiteral("Import into tournament"), QString(),
+            QStringLiteral("Tournament workbooks (*.velmo);;All files (*)"));
+        if (!path.isEmpty()) ImportIntoTournament(path);
+    });
     connect(next, &QAction::triggered, this, [this] { StoreAndNext(); });
     connect(forward, &QAction::triggered, this, [this] { Step(1); });
     connect(back, &QAction::triggered, this, [this] { Step(-1); });
@@ -171,9 +192,18 @@ void TournamentMenu::Message(const std::string& text) {
     platform_.MessageBox(text);
 }
 
+void TournamentMenu::UpdateActions() {
+    const bool storing = session_->Storing();
+    players_->setEnabled(storing);
+    pairings_->setEnabled(storing);
+    // A read-only workbook exports all the same.
+    export_->setEnabled(session_->Workbook() != nullptr && !session_->Browsing());
+    importInto_->setEnabled(session_->Browsing());
+    for (QAction* action : moves_) action->setEnabled(session_->Active());
+}
+
 void TournamentMenu::Started() {
-    for (QAction* action : needsWorkbook_) action->setEnabled(!session_->Workbook()->ReadOnly());
-    needsWorkbook_[2]->setEnabled(true);  // a read-only workbook exports all the same
+    UpdateActions();
     UpdateNames();
     panel_->SetMessage({});
     panel_->ShowBeside();
@@ -197,7 +227,48 @@ bool TournamentMenu::NewTournament(const QString& path, const QString& name) {
     return true;
 }
 
+bool TournamentMenu::ShowGamesFile(const QString& path, SheetFileOutcome outcome) {
+    const bool many = outcome.ok && outcome.games.size() > 1;
+    if (many && session_->Storing()) {
+        const tournament::Status stored = session_->StoreInHand();
+        ShowStatus(stored.ok, stored.message);
+        // The game in hand stays: the file is not opened over it.
+        if (!stored) return true;
+    }
+    const bool shown = form_.ShowOpenedFile(outcome);
+    if (many) {
+        session_->Browse(Native(path), std::move(outcome.games));
+        Started();
+    }
+    return shown;
+}
+
+bool TournamentMenu::ImportIntoTournament(const QString& path) {
+    if (!session_->Browsing()) return false;
+    if (!path.isEmpty()) {
+        tournament::OpenOutcome opened =
+            tournament::Workbook::Open(Native(path), tournament::Access::Change);
+        if (!opened) {
+            Message(opened.error);
+            return false;
+        }
+        session_->Hold(std::move(opened.workbook));
+    }
+    if (session_->Workbook() == nullptr) return false;
+    int count = 0;
+    const tournament::Status status = session_->ImportBrowsed(count);
+    if (!status) {
+        Message(status.message);
+        UpdateActions();
+        return false;
+    }
+    Started();
+    return true;
+}
+
 bool TournamentMenu::OpenTournament(const QString& path) {
+    // Any file of games opens from here too, read-only.
+    if (!IsWorkbookFile(path)) return ShowGamesFile(path, ReadGamesFile(Native(path)));
     tournament::OpenOutcome opened =
         tournament::Workbook::Open(Native(path), tournament::Access::Change);
     if (!opened) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "records/game_record.h"
+#include "window/sheet_file.h"
 
 class QAction;
 class QLineEdit;
@@ -21,6 +22,10 @@ namespace velmo::qt {
 
 class RoundPanel;
 class ShortcutReleaseFilter;
+
+// Whether the file at `path` is a workbook by its first bytes (a regular file only: a FIFO is
+// never opened to look).
+bool IsWorkbookFile(const QString& path);
 
 // The Tournament menu and what it drives: the workbook in the window, the round panel beside it,
 // storing and moving between games (Ctrl+Return, Ctrl+PgDown, Ctrl+PgUp) and the name boxes
@@ -39,6 +44,12 @@ public:
     bool OpenTournament(const QString& path);
     bool ImportPlayers(const QString& path);
     bool ImportPairings(const QString& path);
+    // A file that is no workbook, read whole: its first game goes into the sheet, and a file of
+    // many games is shown in the round panel to page through, read-only (the game in hand is
+    // stored first). False only when the program was ended.
+    bool ShowGamesFile(const QString& path, SheetFileOutcome outcome);
+    // Copies the games shown into the workbook open, or else into the one at `path`.
+    bool ImportIntoTournament(const QString& path = {});
     // Stores the game in hand first, so the file has every game typed.
     bool Export(const QString& path, records::Format format);
     void StoreAndNext();
@@ -51,6 +62,7 @@ private:
     void Build(QMainWindow& window, ShortcutReleaseFilter& filter);
     void Message(const std::string& text);
     void Started();
+    void UpdateActions();
     void UpdateNames();
     void ShowStatus(bool ok, const std::string& message);
 
@@ -60,7 +72,11 @@ private:
     std::unique_ptr<RoundSession> session_;
     RoundPanel* panel_ = nullptr;
     QStringListModel* names_ = nullptr;
-    QAction* needsWorkbook_[6] = {};
+    QAction* players_ = nullptr;
+    QAction* pairings_ = nullptr;
+    QAction* export_ = nullptr;
+    QAction* importInto_ = nullptr;
+    QAction* moves_[3] = {};
 };
 
 }  // namespace velmo::qt
