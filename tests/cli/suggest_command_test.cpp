@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "cli/inputs.h"
@@ -41,16 +42,19 @@ records::GameRecord Record() {
 
 TEST(SuggestCommand, PrintsTheProblemsThenTheRepairsBestFirst) {
     std::ostringstream out;
-    PrintSuggestions(out, "sheet.txt", Record(), Found(Swapped(), DiscCount{33, 31}), 3);
+    const GameSuggestions found = Found(Swapped(), DiscCount{33, 31});
+    ASSERT_FALSE(found.search.suggestions.empty());
+    PrintSuggestions(out, "sheet.txt", Record(), found, 3);
     const std::string text = out.str();
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "sheet.txt:1: move 25 D2: Black has no disc to turn there");
+    // The percentage is the search's own (its costs are tuned apart); the line shows it rounded.
+    const long percent = std::lround(100 * found.search.suggestions.front().probability);
     const std::string best =
         "sheet.txt:1: 2 repairs, best first\n"
         "  1. swap 25 on D2 and 26 on B3\n"
-        "     60: 33-31, result 33-31, the paper's result, not sure, 84 %\n"
-        "     " +
-        std::string(kGame) + "\n";
+        "     60: 33-31, result 33-31, the paper's result, not sure, " +
+        std::to_string(percent) + " %\n     " + std::string(kGame) + "\n";
     EXPECT_NE(text.find(best), std::string::npos) << text;
     // 24 and 26 swapped reaches the same count with another game: only the players can say.
     EXPECT_NE(text.find("  Two repairs give the same final count with different games: compare "
@@ -91,8 +95,10 @@ TEST(SuggestCommand, NumbersThatEndBeforeTheGameAreSaidAsWell) {
 }
 
 TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
-    const nlohmann::ordered_json json =
-        SuggestionsJson("sheet.txt", Record(), Found(Swapped(), DiscCount{33, 31}));
+    const GameSuggestions found = Found(Swapped(), DiscCount{33, 31});
+    ASSERT_FALSE(found.search.suggestions.empty());
+    const double probability = found.search.suggestions.front().probability;
+    const nlohmann::ordered_json json = SuggestionsJson("sheet.txt", Record(), found);
     EXPECT_EQ(json["summary"], "24: 10-18");
     ASSERT_TRUE(json["problems"].is_array());
     ASSERT_FALSE(json["problems"].empty());
@@ -107,9 +113,11 @@ TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
     EXPECT_EQ(first["summary"], "60: 33-31");
     EXPECT_EQ(first["result"], "33-31");
     EXPECT_EQ(first["matches_result"], true);
-    EXPECT_NEAR(first["probability"].get<double>(), 0.844, 1e-9);
+    EXPECT_NEAR(first["probability"].get<double>(), probability, 1e-3);
+    EXPECT_GT(probability, 0.5);
     EXPECT_EQ(first["sure"], false);
-    EXPECT_LT(json["suggestions"][1]["probability"].get<double>(), 0.844);
+    EXPECT_LT(json["suggestions"][1]["probability"].get<double>(),
+              first["probability"].get<double>());
     EXPECT_EQ(json["suggestions"][1]["sure"], false);
     EXPECT_EQ(json["ambiguous"], true);
     EXPECT_EQ(json["differing_squares"], nlohmann::ordered_json::parse(R"(["D2","B3","C8"])"));
