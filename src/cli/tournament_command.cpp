@@ -37,21 +37,11 @@ void PrintListProblems(const std::string& file, const std::vector<tournament::Li
     }
 }
 
-bool IsDate(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9') return false;
-    }
-    const int month = std::stoi(text.substr(5, 2));
-    const int day = std::stoi(text.substr(8, 2));
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
 }  // namespace
 
 int RunTournamentNew(const TournamentNewOptions& options, CommandContext& context) {
     for (const std::string* date : {&options.date, &options.endDate}) {
-        if (!date->empty() && !IsDate(*date)) {
+        if (!date->empty() && !tournament::IsDay(*date)) {
             context.err << "velmo-cli: the date \"" << *date
                         << "\" is not a day written YYYY-MM-DD; nothing was made\n";
             return kUnreadable;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/board.h"
@@ -17,6 +18,13 @@ struct TournamentInfo {
     std::string endDate;
     friend bool operator==(const TournamentInfo&, const TournamentInfo&) = default;
 };
+
+// Whether `text` is a day of the calendar written YYYY-MM-DD.
+bool IsDay(std::string_view text);
+// What keeps `info` from being a tournament's, in words for the user; empty when nothing does. It
+// needs a name; its days are written YYYY-MM-DD or left empty, and the last is not before the
+// first.
+std::string InfoProblem(const TournamentInfo& info);
 
 struct Player {
     std::string name;
