@@ -21,6 +21,7 @@
 #include "window/qt/grid_widget.h"
 #include "window/qt/main_window.h"
 #include "window/qt/tournament_menu.h"
+#include "window/qt/tournament_menu_dialog.h"
 #include "window/round_session.h"
 
 using velmo::qt::MainWindow;
@@ -242,6 +243,63 @@ private slots:
         QVERIFY(single.window.OpenFile(one));
         QCOMPARE(single.Edit("txtBlack")->text(), QStringLiteral("Ann Lee"));
         QVERIFY(!single.window.tournamentMenu().Panel().isVisible());
+    }
+
+    void theTournamentsPlaceAndDaysAreAskedAndKept() {
+        velmo::qt::TournamentDialog dialog(QStringLiteral("New tournament"), {}, nullptr);
+        auto field = [&](const char* name) {
+            return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+        };
+        field("tournamentName")->setText(QStringLiteral(" Autumn Open "));
+        field("tournamentPlace")->setText(QStringLiteral("Lyon"));
+        field("tournamentStart")->setText(QStringLiteral("2026-10-03"));
+        field("tournamentEnd")->setText(QStringLiteral("2026-10-02"));
+        dialog.show();
+        dialog.accept();
+        // A last day before the first keeps the dialog open, saying why.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("tournamentProblem"))->text(),
+                 QStringLiteral("The last day comes before the first."));
+        field("tournamentEnd")->setText(QStringLiteral("2026-10-04"));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const velmo::tournament::TournamentInfo info = dialog.Info();
+        QCOMPARE(info, (velmo::tournament::TournamentInfo{"Autumn Open", "Lyon", "2026-10-03",
+                                                          "2026-10-04"}));
+
+        const QString path = folder.filePath(QStringLiteral("days.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("days.csv"));
+        std::ofstream(csv.toStdString()) << "1,1,Ann Lee,Bo Chen\n";
+        Window w;
+        velmo::qt::TournamentMenu& menu = w.window.tournamentMenu();
+        QVERIFY(
+            !w.window.findChild<QAction*>(QStringLiteral("mnuTournamentProperties"))->isEnabled());
+        QVERIFY(menu.NewTournament(path, info));
+        QVERIFY(
+            w.window.findChild<QAction*>(QStringLiteral("mnuTournamentProperties"))->isEnabled());
+        QCOMPARE(menu.Session().Workbook()->Info(), info);
+        velmo::tournament::TournamentInfo renamed = info;
+        renamed.name = "Autumn Open 2026";
+        QVERIFY(menu.SetProperties(renamed));
+        QCOMPARE(menu.Panel().findChild<QLabel*>(QStringLiteral("roundTitle"))->text(),
+                 QStringLiteral("Autumn Open 2026"));
+        renamed.startDate = "2026-02-30";
+        QVERIFY(!menu.SetProperties(renamed));
+        QCOMPARE(w.platform.messages.back(),
+                 std::string("The first day \"2026-02-30\" is not a day written YYYY-MM-DD."));
+        QCOMPARE(menu.Session().Workbook()->Info().startDate, std::string("2026-10-03"));
+
+        // Another tournament made: the game in hand is stored first.
+        QVERIFY(menu.ImportPairings(csv));
+        w.window.ref().setFocus();
+        w.Moves("F5D6");
+        QVERIFY(menu.NewTournament(folder.filePath(QStringLiteral("other.velmo")),
+                                   QStringLiteral("Other")));
+        auto again =
+            velmo::tournament::Workbook::Open(path.toStdString(), velmo::tournament::Access::Read);
+        QVERIFY(again);
+        QVERIFY(again.workbook->Game(1, 1).has_value());
+        QCOMPARE(again.workbook->Game(1, 1)->moves, std::string("F5D6"));
     }
 
     void refusesAPairingsListWithAProblemAndNamesTheLine() {

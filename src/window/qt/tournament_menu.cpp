@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include "window/form.h"
 #include "window/qt/round_panel.h"
 #include "window/qt/shortcut_release_filter.h"
+#include "window/qt/tournament_menu_dialog.h"
 #include "window/round_session.h"
 
 namespace velmo::qt {
@@ -104,6 +104,7 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     };
     QAction* create = add("mnuNewTournament", "New tournament…");
     QAction* open = add("mnuOpenTournament", "Open tournament…");
+    properties_ = add("mnuTournamentProperties", "Tournament properties…");
     QAction* players = add("mnuImportPlayers", "Import players…");
     QAction* pairings = add("mnuImportPairings", "Import pairings…");
     QAction* exporting = add("mnuExport", "Export…");
@@ -134,11 +135,14 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
             QFileDialog::getSaveFileName(&window_, QStringLiteral("New tournament"), QString(),
                                          QStringLiteral("Tournament workbooks (*.velmo)"));
         if (path.isEmpty()) return;
-        bool ok = false;
-        const QString name = QInputDialog::getText(&window_, QStringLiteral("New tournament"),
-                                                   QStringLiteral("The tournament's name:"),
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (ok) NewTournament(path, name);
+        TournamentDialog dialog(QStringLiteral("New tournament"), {}, &window_);
+        if (dialog.exec() == QDialog::Accepted) NewTournament(path, dialog.Info());
+    });
+    connect(properties_, &QAction::triggered, this, [this] {
+        if (!session_->Storing()) return;
+        TournamentDialog dialog(QStringLiteral("Tournament properties"),
+                                session_->Workbook()->Info(), &window_);
+        if (dialog.exec() == QDialog::Accepted) SetProperties(dialog.Info());
     });
     connect(open, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
@@ -195,6 +199,7 @@ void TournamentMenu::Message(const std::string& text) {
 void TournamentMenu::UpdateActions() {
     const bool storing = session_->Storing();
     players_->setEnabled(storing);
+    properties_->setEnabled(storing);
     pairings_->setEnabled(storing);
     // A read-only workbook exports all the same.
     export_->setEnabled(session_->Workbook() != nullptr && !session_->Browsing());
@@ -216,13 +221,40 @@ void TournamentMenu::UpdateNames() {
 }
 
 bool TournamentMenu::NewTournament(const QString& path, const QString& name) {
-    tournament::OpenOutcome made =
-        tournament::Workbook::Create(Native(path), {name.toStdString(), "", "", ""});
-    if (!made) {
-        Message(made.error);
+    return NewTournament(path, tournament::TournamentInfo{name.toStdString(), "", "", ""});
+}
+
+bool TournamentMenu::NewTournament(const QString& path, const tournament::TournamentInfo& info) {
+    if (const std::string problem = tournament::InfoProblem(info); !problem.empty()) {
+        Message(problem);
         return false;
     }
-    session_->Start(std::move(made.workbook));
+    if (!StoreBeforeLeaving()) return false;
+    return Take(tournament::Workbook::Create(Native(path), info));
+}
+
+bool TournamentMenu::SetProperties(const tournament::TournamentInfo& info) {
+    if (!session_->Storing()) return false;
+    const std::string problem = tournament::InfoProblem(info);
+    const tournament::Status status =
+        problem.empty() ? session_->Workbook()->SetInfo(info) : tournament::Status::Failed(problem);
+    if (!status) Message(status.message);
+    panel_->Refresh();
+    return status.ok;
+}
+
+bool TournamentMenu::StoreBeforeLeaving() {
+    const tournament::Status stored = session_->StoreInHand();
+    if (!stored) ShowStatus(false, stored.message);
+    return stored.ok;
+}
+
+bool TournamentMenu::Take(tournament::OpenOutcome outcome) {
+    if (!outcome) {
+        Message(outcome.error);
+        return false;
+    }
+    session_->Start(std::move(outcome.workbook));
     Started();
     return true;
 }
@@ -269,15 +301,8 @@ bool TournamentMenu::ImportIntoTournament(const QString& path) {
 bool TournamentMenu::OpenTournament(const QString& path) {
     // Any file of games opens from here too, read-only.
     if (!IsWorkbookFile(path)) return ShowGamesFile(path, ReadGamesFile(Native(path)));
-    tournament::OpenOutcome opened =
-        tournament::Workbook::Open(Native(path), tournament::Access::Change);
-    if (!opened) {
-        Message(opened.error);
-        return false;
-    }
-    session_->Start(std::move(opened.workbook));
-    Started();
-    return true;
+    if (!StoreBeforeLeaving()) return false;
+    return Take(tournament::Workbook::Open(Native(path), tournament::Access::Change));
 }
 
 bool TournamentMenu::ImportPlayers(const QString& path) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "records/game_record.h"
+#include "tournament/workbook.h"
 #include "window/sheet_file.h"
 
 class QAction;
@@ -41,6 +42,9 @@ public:
     // The commands without their dialogs, for the menu and the tests. Each names what went
     // wrong in a message box and keeps what the window had.
     bool NewTournament(const QString& path, const QString& name);
+    bool NewTournament(const QString& path, const tournament::TournamentInfo& info);
+    // Tournament properties…: the open workbook's name, place and days.
+    bool SetProperties(const tournament::TournamentInfo& info);
     bool OpenTournament(const QString& path);
     bool ImportPlayers(const QString& path);
     bool ImportPairings(const QString& path);
@@ -61,6 +65,11 @@ public:
 private:
     void Build(QMainWindow& window, ShortcutReleaseFilter& filter);
     void Message(const std::string& text);
+    // Before another workbook takes its place, the game in hand is stored; false when it could
+    // not be, the message shown.
+    bool StoreBeforeLeaving();
+    // A workbook opened or made takes the window's, or the message says why not.
+    bool Take(tournament::OpenOutcome outcome);
     void Started();
     void UpdateActions();
     void UpdateNames();
@@ -73,6 +82,7 @@ private:
     RoundPanel* panel_ = nullptr;
     QStringListModel* names_ = nullptr;
     QAction* players_ = nullptr;
+    QAction* properties_ = nullptr;
     QAction* pairings_ = nullptr;
     QAction* export_ = nullptr;
     QAction* importInto_ = nullptr;
