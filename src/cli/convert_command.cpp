@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "cli/inputs.h"
 #include "cli/progress.h"
@@ -73,12 +74,25 @@ bool WriteSheets(const ConvertOptions& options, const std::vector<records::GameR
     // One pass over the folder for what killed saves left, not one for each file.
     RemoveStaleTemporaries(options.output);
     std::set<std::string> used;
+    std::vector<std::string> paths;
+    paths.reserve(games.size());
     for (const records::GameRecord& game : games) {
         const std::string base = records::RecordFileName(game);
         std::string name = base + ".txt";
         for (int k = 2; used.count(name) > 0; ++k) name = base + " (" + std::to_string(k) + ").txt";
         used.insert(name);
-        const std::string path = (std::filesystem::path(options.output) / name).string();
+        paths.push_back((std::filesystem::path(options.output) / name).string());
+    }
+    // A file that cannot be replaced is found before the first is written, not halfway.
+    for (const std::string& path : paths) {
+        if (const std::string why = WhyNotWritable(path); !why.empty()) {
+            context.err << "velmo-cli: " << path << ": " << why << "; nothing written\n";
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const records::GameRecord& game = games[i];
+        const std::string& path = paths[i];
         if (options.to == records::Format::Text) {
             if (!WriteOne(context, path, records::TextBytes(game), false)) return false;
         } else {

@@ -175,27 +175,32 @@ void FileSet::Recover() {
     Step("recovered");
 }
 
+bool FileSet::Replaceable(const std::string& name, std::string& reason) const {
+    struct stat existing {};
+    if (fstatat(folderFd_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (S_ISLNK(existing.st_mode)) {
+        reason = name + " is a symbolic link, which is not followed";
+        return false;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        reason = name + " is not a regular file";
+        return false;
+    }
+    if (faccessat(folderFd_, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        reason = name + " is write-protected";
+        return false;
+    }
+    return true;
+}
+
 int FileSet::Stage(const std::string& name, std::string& reason) {
     if (!Step("stage " + name)) {
         reason = "stopped";
         return -1;
     }
+    if (!Replaceable(name, reason)) return -1;
     struct stat existing {};
     const bool exists = fstatat(folderFd_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists) {
-        if (S_ISLNK(existing.st_mode)) {
-            reason = name + " is a symbolic link, which is not followed";
-            return -1;
-        }
-        if (!S_ISREG(existing.st_mode)) {
-            reason = name + " is not a regular file";
-            return -1;
-        }
-        if (faccessat(folderFd_, name.c_str(), W_OK, AT_EACCESS) != 0) {
-            reason = name + " is write-protected";
-            return -1;
-        }
-    }
     Staged file;
     file.target = name;
     for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {

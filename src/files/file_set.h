@@ -46,6 +46,9 @@ public:
     // device, a FIFO, a folder) is refused, and so is a write-protected one. The new file gets
     // the mode of the file it replaces.
     int Stage(const std::string& name, std::string& reason);
+    // Whether Stage would take `name` (absent, or a regular file that may be written): a change
+    // of several files checks each before it reads or writes anything, rather than fail late.
+    bool Replaceable(const std::string& name, std::string& reason) const;
     // Adds `bytes` at the end of a staged file, or writes them at `offset`.
     bool Append(int file, std::string_view bytes, std::string& reason);
     bool WriteAt(int file, std::string_view bytes, off_t offset, std::string& reason);

@@ -212,10 +212,16 @@ WriteOutcome WriteInPlace(const std::string& target, std::string_view bytes) {
     return {true, {}};
 }
 
-}  // namespace
+// The file a write of `path` replaces or creates, and what is there now.
+struct Target {
+    std::string path;
+    bool exists = false;
+    bool regular = false;
+    struct stat info {};
+};
 
-WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
-                             const SafeWriteOptions& options) {
+// Everything that refuses a write of `path` before a byte is written.
+WriteOutcome CheckTarget(const std::string& path, Target& target) {
     if (path.empty()) return {false, "no file name was given"};
     if (path.back() == '/') return {false, "the name is that of a folder, not of a file"};
     struct stat link {};
@@ -224,28 +230,44 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
         // Replacing the link would lose it; making the file it names could land anywhere.
         return {false, "the name is a link to a file that does not exist"};
     }
-    const std::string target = ResolvedTarget(path);
-    const std::string folder = FolderOf(target);
-
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (!exists && errno == ENAMETOOLONG) return Failure("cannot create the file", errno);
-    if (!exists && errno != ENOENT) return Failure("cannot look the file up", errno);
-    if (exists && S_ISDIR(existing.st_mode)) {
+    target.path = ResolvedTarget(path);
+    target.exists = stat(target.path.c_str(), &target.info) == 0;
+    if (!target.exists && errno == ENAMETOOLONG) return Failure("cannot create the file", errno);
+    if (!target.exists && errno != ENOENT) return Failure("cannot look the file up", errno);
+    if (target.exists && S_ISDIR(target.info.st_mode)) {
         return Failure("the name is that of a folder", EISDIR);
     }
-    const bool regular = exists && S_ISREG(existing.st_mode);
-    if (exists && !regular) {
+    target.regular = target.exists && S_ISREG(target.info.st_mode);
+    if (target.exists && !target.regular) {
         // A device, a FIFO or a socket is never replaced by a file.
-        return {false, S_ISFIFO(existing.st_mode) ? "the name is that of a FIFO, not of a file"
-                       : S_ISSOCK(existing.st_mode)
-                           ? "the name is that of a socket, not of a file"
-                           : "the name is that of a device, not of a file"};
+        const mode_t mode = target.info.st_mode;
+        return {false, S_ISFIFO(mode)   ? "the name is that of a FIFO, not of a file"
+                       : S_ISSOCK(mode) ? "the name is that of a socket, not of a file"
+                                        : "the name is that of a device, not of a file"};
     }
-    if (regular && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (target.regular && faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
         if (errno == EACCES || errno == EPERM) return {false, "the file is write-protected"};
         return Failure("cannot write the file", errno);
     }
+    return {true, {}};
+}
+
+}  // namespace
+
+std::string WhyNotWritable(const std::string& path) {
+    Target target;
+    return CheckTarget(path, target).reason;
+}
+
+WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
+                             const SafeWriteOptions& options) {
+    Target checked;
+    if (WriteOutcome refused = CheckTarget(path, checked); !refused.ok) return refused;
+    const std::string& target = checked.path;
+    const std::string folder = FolderOf(target);
+    const bool exists = checked.exists;
+    const bool regular = checked.regular;
+    const struct stat& existing = checked.info;
 
     if (options.removeStaleTemporaries) RemoveStaleTemporaries(folder);
     Temporary temporary;

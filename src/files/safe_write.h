@@ -47,6 +47,11 @@ struct SafeWriteOptions {
 WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
                              const SafeWriteOptions& options = {});
 
+// What keeps WriteFileSafely from writing `path` that can be known without writing: a link to
+// nothing, a folder, a device, FIFO or socket, a write-protected file; empty when nothing does.
+// A write of several files checks each so before it writes the first.
+std::string WhyNotWritable(const std::string& path);
+
 // Removes the named temporary files that killed saves left in `folder`: files of this user whose
 // process no longer runs.
 void RemoveStaleTemporaries(const std::string& folder);

@@ -329,9 +329,21 @@ public:
     bool LoadLists(std::string& reason) {
         std::optional<std::string> jou;
         std::optional<std::string> trn;
-        return FindList(folder_, "WTHOR.JOU", jou, reason) &&
-               FindList(folder_, "WTHOR.TRN", trn, reason) &&
-               players_.Load(folder_, jou, today_, options_.players, reason) &&
+        if (!FindList(folder_, "WTHOR.JOU", jou, reason) ||
+            !FindList(folder_, "WTHOR.TRN", trn, reason)) {
+            return false;
+        }
+        // Every file the change may write is checked before a game is read. A list is refused
+        // even when the games might bring it no name: which names come is known only at the end.
+        const std::string known = !fileName_.empty() ? fileName_
+                                  : options_.year != 0
+                                      ? "WTH_" + std::to_string(options_.year) + ".wtb"
+                                      : std::string();
+        for (const std::optional<std::string>& name :
+             {std::optional<std::string>(known), jou, trn}) {
+            if (name && !name->empty() && !set_->Replaceable(*name, reason)) return false;
+        }
+        return players_.Load(folder_, jou, today_, options_.players, reason) &&
                tournaments_.Load(folder_, trn, today_, {}, reason);
     }
 

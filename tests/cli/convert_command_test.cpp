@@ -1,10 +1,15 @@
 // velmo-cli convert: every format written from real files and read back to the same games, names
 // and results carried over, one warning per file for names changed, and nothing written when an
 // input cannot be read.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "cli_fixture.h"
+#include "file_helpers.h"
 #include "records/reader.h"
+#include "records/writer.h"
 
 namespace velmo::cli {
 namespace {
@@ -244,6 +249,57 @@ TEST_F(CliTest, ConvertWthorToMovesAndBackKeepsEachGamesYear) {
         EXPECT_EQ(Read(wtb).substr(4), Read(Path("db/WTH_" + std::string(year) + ".wtb")).substr(4))
             << year;
     }
+}
+
+// A file of the output that cannot be replaced is found before anything else: WTHOR refuses
+// before it reads an input (the missing one would be named otherwise), and the sheets before the
+// first is written.
+TEST_F(CliTest, ConvertFindsAWriteProtectedOutputFileFirst) {
+    if (!test::RunningAsSuperuser()) GTEST_SKIP() << "needs files of another user";
+    const std::string db = Path("db");
+    std::filesystem::create_directories(db);
+    for (const char* list : {"WTHOR.JOU", "WTHOR.TRN"}) {
+        std::filesystem::copy_file(std::string(VELMO_TEST_DATA_DIR "/wthor/") + list,
+                                   db + "/" + list);
+    }
+    ASSERT_EQ(chown(db.c_str(), test::OrdinaryUser(), test::OrdinaryGroup()), 0);
+    ASSERT_EQ(chown((db + "/WTHOR.JOU").c_str(), test::OrdinaryUser(), test::OrdinaryGroup()), 0);
+    ASSERT_EQ(chmod((db + "/WTHOR.TRN").c_str(), 0444), 0);
+
+    std::vector<records::GameRecord> games;
+    records::ReadGames(kGames2024, {[&](records::GameRecord&& game) {
+                                        games.push_back(std::move(game));
+                                        return games.size() < 5;
+                                    },
+                                    {}});
+    ASSERT_EQ(games.size(), 5U);
+    const std::string sheets = Path("sheets");
+    std::filesystem::create_directories(sheets);
+    ASSERT_EQ(chown(sheets.c_str(), test::OrdinaryUser(), test::OrdinaryGroup()), 0);
+    const std::string third = sheets + "/" + records::RecordFileName(games[2]) + ".txt";
+    const std::string some = Write("some.tsv", [] {
+        const std::vector<std::string> lines = Lines(Read(kGames2024));
+        std::string text;
+        for (std::size_t i = 0; i <= 5; ++i) text += lines[i] + "\n";
+        return text;
+    }());
+    Write("sheets/" + records::RecordFileName(games[2]) + ".txt", "kept\n");
+    ASSERT_EQ(chmod(third.c_str(), 0444), 0);
+
+    const std::string seen = test::AsOrdinaryUser([&] {
+        const Outcome wthor =
+            Convert(records::Format::Wthor, db + "/games.wtb", {Path("absent.tsv"), kGames2024});
+        const Outcome text = Convert(records::Format::Text, sheets, {some});
+        return std::to_string(wthor.status) + "\n" + wthor.err + std::to_string(text.status) +
+               "\n" + text.err;
+    });
+    EXPECT_EQ(seen, "2\nvelmo-cli: " + db + "/games.wtb: WTHOR.TRN is write-protected\n2\n" +
+                        "velmo-cli: " + third + ": the file is write-protected; nothing written\n");
+    EXPECT_FALSE(std::filesystem::exists(db + "/games.wtb"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sheets),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(Read(third), "kept\n");
 }
 
 }  // namespace
