@@ -1,12 +1,13 @@
 // The repair search on the 2024 games with one, two and three slips made by the slip generator
 // (every kind it knows, a fixed seed, only sheets that show their slip), one sheet per iteration,
-// with the median and the 95th percentile of the sheets' times as counters. Beside it, as a floor,
-// a plain replay of the same sheets, and velmo-cli suggest as a whole process on Isaac files of
-// them.
+// with the median and the 95th percentile of the sheets' CPU times as counters. Beside it, as a
+// floor, a plain replay of the same sheets, and velmo-cli suggest as a whole process on Isaac files
+// of them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,32 +52,40 @@ const std::vector<BrokenSheet>& Sheets(int slips) {
     return out;
 }
 
-// The median, the 95th percentile and the slowest of the timed runs, as counters.
-void ReportPercentiles(benchmark::State& state, std::vector<double>& ms) {
+// The median, the 95th percentile and the slowest of the timed runs, as counters named
+// `prefix` + "p50_ms" and so on.
+void ReportPercentiles(benchmark::State& state, std::vector<double>& ms,
+                       const std::string& prefix = {}) {
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) {
         return ms[std::min(ms.size() - 1,
                            static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
     };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = ms.back();
+    state.counters[prefix + "p50_ms"] = at(0.50);
+    state.counters[prefix + "p95_ms"] = at(0.95);
+    state.counters[prefix + "max_ms"] = ms.back();
 }
 
-// Runs `run` once per iteration on the next sheet and reports the sheets' percentiles.
+// This thread's CPU time in milliseconds: a sheet's own time, whatever else the machine runs.
+double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Runs `run` once per iteration on the next sheet and reports the percentiles of the sheets'
+// CPU times.
 template <typename Run>
 void Timed(benchmark::State& state, const std::vector<BrokenSheet>& sheets, Run run) {
     std::vector<double> ms;
     std::size_t next = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuMilliseconds();
         run(sheets[next].sheet, sheets[next].result);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        ms.push_back(CpuMilliseconds() - start);
         next = (next + 1) % sheets.size();
     }
-    ReportPercentiles(state, ms);
+    ReportPercentiles(state, ms, "cpu_");
 }
 
 // Arguments: the number of slips, and 1 to give the search the paper's result.

@@ -142,7 +142,8 @@ SheetIndex IndexOf(const Values& values) {
 }
 
 std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, int failure,
-                                   const std::array<Position, kMaxMove + 1>& positions) {
+                                   const std::array<Position, kMaxMove + 1>& positions,
+                                   float maxCost) {
     const int last = std::min(ix.highest, kMaxMove);
     const bool anywhere = failure > kMaxMove;
     // Edits must change a number up to here; positions are known after moves up to `known`.
@@ -175,10 +176,18 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
         if (shows == 0) shows = first;
         if (!anywhere && shows <= failure)
             cost += kPerMoveBeforeFailure * static_cast<float>(failure - shows);
+        if (cost > maxCost) return;
         out.push_back({kind, static_cast<std::int8_t>(a), static_cast<std::int8_t>(b),
                        static_cast<std::int16_t>(value), cost, over60});
     };
     auto at = [&](int cell) -> int { return values[static_cast<std::size_t>(cell)]; };
+    // An edit of this cost whose first changed number is `first` would cost more than wanted:
+    // not worth the look at the board.
+    auto tooDear = [&](float cost, int first) {
+        if (!anywhere && first <= failure)
+            cost += kPerMoveBeforeFailure * static_cast<float>(failure - first);
+        return cost > maxCost;
+    };
 
     // The slips that may be made on any square are tried only a few moves before the failure.
     auto nearFailure = [&](int first) { return anywhere || first + kFarWindow >= failure; };
@@ -193,11 +202,13 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
                 const int vb = at(b);
                 if (vb <= va || vb > kListed || IsCentre(b)) continue;
                 const int apart = vb - va;
+                if (apart > kNearNumbers && maxCost < kFarSwap) continue;
+                const float cost = apart == 1   ? kSwapNext
+                                   : apart == 2 ? kSwapTwoApart
+                                                : kSwapThreeApart;
+                if (apart <= kNearNumbers && tooDear(cost, va)) continue;
                 if (va <= kMaxMove && !playable(va, b)) continue;
                 if (apart <= kNearNumbers) {
-                    const float cost = apart == 1   ? kSwapNext
-                                       : apart == 2 ? kSwapTwoApart
-                                                    : kSwapThreeApart;
                     add(Edit::Kind::Swap, a, b, 0, cost, va);
                 } else if (nearFailure(va) ||
                            (vb + kFarWindow >= failure && vb <= failure + kFarWindow)) {
@@ -218,12 +229,11 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
                 if (b == a || at(b) != 0 || IsCentre(b)) continue;
                 const int distance = Distance(a, b);
                 if (distance > 1 && !nearFailure(va)) continue;
-                if (!playable(va, b)) continue;
-                if (distance == 1) {
-                    add(Edit::Kind::Neighbour, a, b, 0, kNeighbour, va);
-                } else {
-                    add(Edit::Kind::Moved, a, b, 0, distance == 2 ? kMovedTwo : kMovedFar, va);
-                }
+                const float cost = distance == 1   ? kNeighbour
+                                   : distance == 2 ? kMovedTwo
+                                                   : kMovedFar;
+                if (tooDear(cost, va) || !playable(va, b)) continue;
+                add(distance == 1 ? Edit::Kind::Neighbour : Edit::Kind::Moved, a, b, 0, cost, va);
             }
         }
 
@@ -242,7 +252,7 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
         if (reversed >= 1 && reversed <= kMaxMove)
             misread(Edit::Kind::Reversed, reversed, kReversed);
         // A number that is out of place however it is read may stand for any missing one.
-        if (repeated || (va > kMaxMove && va < kValueCap)) {
+        if ((repeated || (va > kMaxMove && va < kValueCap)) && maxCost >= kMisreadAny) {
             for (int v = 1; v <= last; ++v) {
                 if (ix.count[static_cast<std::size_t>(v)] != 0 || v == reversed ||
                     std::find(digitSlips.begin(), digitSlips.end(), v) != digitSlips.end())
@@ -261,6 +271,7 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
     // A run of two or more numbers of a row or column written one square over: each goes back
     // one square, into the empty square at the run's end, and the square at its start empties.
     for (const int step : {1, -1, 8, -8}) {
+        if (maxCost < kShift) break;
         const bool alongRow = step == 1 || step == -1;
         for (int end = 0; end < 64; ++end) {
             // `end` is the run's last cell in the direction of the step; the cell after it must
@@ -297,7 +308,8 @@ std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& ix, i
     for (int b = 0; b < 64; ++b) {
         if (at(b) != 0 || IsCentre(b)) continue;
         for (int k = 1; k <= std::min({reach, last + 1, kMaxMove}); ++k) {
-            if (playable(k, b)) add(Edit::Kind::Missing, -1, b, k, kMissing, k);
+            if (!tooDear(kMissing, k) && playable(k, b))
+                add(Edit::Kind::Missing, -1, b, k, kMissing, k);
         }
     }
     return out;

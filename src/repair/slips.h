@@ -51,9 +51,10 @@ struct SlipRepair {
 
 // Every edit worth trying on a sheet whose first failure is `failure`: it must change a number at
 // or before the failure (any number once the sheet replays completely). positions[n] is the
-// position after move n, for n below the failure.
+// position after move n, for n below the failure. Edits costing more than `maxCost` are left out.
 std::vector<SlipRepair> Candidates(const Values& values, const SheetIndex& index, int failure,
-                                   const std::array<Position, kMaxMove + 1>& positions);
+                                   const std::array<Position, kMaxMove + 1>& positions,
+                                   float maxCost);
 
 // Applies the edit and returns the smallest move number it changes (the number a cell loses or
 // gains), kMaxMove + 1 when it changes none up to 60.

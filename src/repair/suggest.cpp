@@ -102,8 +102,11 @@ public:
         constexpr std::array<double, 4> kSlack = {2.0, 4.5, 8.0,
                                                   std::numeric_limits<double>::infinity()};
         for (int limit = 1; limit <= deepest && !outOfTime_; ++limit) {
+            // Past the depth of the repairs found, only a repair that could still matter beside
+            // the best is worth the time.
+            const double worthIt = BestCost() + kNegligible;
             for (const double slack : kSlack) {
-                costBound_ = limit * (kPerEdit + kCheapestSlip) + slack;
+                costBound_ = std::min(limit * (kPerEdit + kCheapestSlip) + slack, worthIt);
                 Expand(0, limit);
                 if (outOfTime_) return;
                 // What was not tried costs more than the bound, or needs another edit.
@@ -136,10 +139,13 @@ public:
 private:
     // Any deeper repair would be so much less likely than the best found that it could not
     // change the list's order nor, to speak of, the first one's share.
-    bool Enough(double untried) const {
+    bool Enough(double untried) const { return BestCost() + kNegligible <= untried; }
+
+    // The cost of the likeliest repair found, infinity for none.
+    double BestCost() const {
         double best = std::numeric_limits<double>::infinity();
         for (const auto& [game, f] : found_) best = std::min(best, f.cost);
-        return best + kNegligible <= untried;
+        return best;
     }
 
     bool CheckClock() {
@@ -153,13 +159,17 @@ private:
 
     void Expand(int depth, int limit) {
         Node& node = nodes_[static_cast<std::size_t>(depth)];
+        // The least the edits still to come add.
+        const double rest = (limit - depth - 1) * (kPerEdit + kCheapestSlip);
+        const double room = costBound_ - pathCost_ - kPerEdit - rest;
+        if (room < 0) return;
+        // A little over, so that rounding to float leaves out nothing the bound lets in.
         std::vector<SlipRepair> candidates =
-            Candidates(node.values, node.index, node.failure, node.positions);
+            Candidates(node.values, node.index, node.failure, node.positions,
+                       static_cast<float>(room) + 1e-3F);
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const SlipRepair& a, const SlipRepair& b) { return a.cost < b.cost; });
         Node& child = nodes_[static_cast<std::size_t>(depth + 1)];
-        // The least the edits still to come add.
-        const double rest = (limit - depth - 1) * (kPerEdit + kCheapestSlip);
         for (const SlipRepair& candidate : candidates) {
             if (pathCost_ + kPerEdit + candidate.cost + rest > costBound_) break;
             if (CheckClock()) return;
