@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -16,8 +17,10 @@
 #include <fstream>
 
 #include "fake_platform.h"
+#include "sheets.h"
 #include "tournament/workbook.h"
 #include "window/form.h"
+#include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/main_window.h"
 #include "window/qt/tournament_menu.h"
@@ -300,6 +303,41 @@ private slots:
         QVERIFY(again);
         QVERIFY(again.workbook->Game(1, 1).has_value());
         QCOMPARE(again.workbook->Game(1, 1)->moves, std::string("F5D6"));
+    }
+
+    void aRepairChosenInTheCheckPanelIsStoredInItsWords() {
+        const QString path = folder.filePath(QStringLiteral("repair.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("repair.csv"));
+        std::ofstream(csv.toStdString()) << "1,1,Urano Kento,Ohno Tomohiro,33-31\n";
+        Window w;
+        velmo::qt::TournamentMenu& menu = w.window.tournamentMenu();
+        QVERIFY(menu.NewTournament(path, QStringLiteral("T")));
+        QVERIFY(menu.ImportPairings(csv));
+        // Moves 3 and 4 (C3 and D3) swapped on the paper.
+        std::array<std::string, 64> slipped = velmo::test::SheetFromMoves(kGame);
+        std::swap(slipped[18], slipped[19]);
+        velmo::qt::CheckPanel& check = w.window.checkPanel();
+        check.show();
+        QVERIFY(w.window.form().OpenSheet(slipped, "Urano Kento", "Ohno Tomohiro", "T"));
+        check.SetPaperResult(QStringLiteral("33-31"));
+        QVERIFY(QTest::qWaitFor([&] { return !check.Searching(); }, 20000));
+        auto* repairs = check.findChild<QListWidget*>(QStringLiteral("repairs"));
+        QVERIFY(repairs != nullptr && repairs->count() > 0);
+        // The list's first line is the repair's words, then its number.
+        QString first = repairs->item(0)->text().section(QLatin1Char('\n'), 0, 0);
+        first = first.section(QStringLiteral(". "), 1);
+        repairs->setCurrentRow(0);
+        check.ApplySelected();
+        QCOMPARE(w.window.form().Ref().TextMatrix(2, 2), std::string("03"));
+
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w.window; }));
+        w.window.ref().setFocus();
+        w.Key(Qt::Key_Return);
+        QCOMPARE(w.Cell(0, 4), QStringLiteral("repaired"));
+        const auto stored = menu.Session().Workbook()->Game(1, 1);
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->repairs, std::vector<std::string>{first.toStdString()});
     }
 
     void refusesAPairingsListWithAProblemAndNamesTheLine() {
