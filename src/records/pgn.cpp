@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "notation/notation.h"
 #include "records/read_support.h"
@@ -25,33 +26,41 @@ bool StartsAside(char c) {
 // The blanks IsBlank knows, here where every byte of the moves is asked, so it is inlined.
 bool IsMoveBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// A tag line: [Name "value"], the value with \" and \\ escaped. Nothing when the line is none.
+// A tag: [Name "value"], the value with \" and \\ escaped.
 struct Tag {
     std::string name;
     std::string value;
 };
 
-std::optional<Tag> ReadTag(std::string_view line) {
-    line = TrimBlanks(line);
-    if (line.size() < 4 || line.front() != '[' || line.back() != ']') return std::nullopt;
-    line = line.substr(1, line.size() - 2);
-    Tag tag;
+// The tags of a line, one or more, blanks between them (exports put several on a line too).
+// Nothing when the line holds anything else.
+std::optional<std::vector<Tag>> ReadTags(std::string_view line) {
+    std::vector<Tag> tags;
     std::size_t k = 0;
-    while (k < line.size() && (IsAsciiLetter(line[k]) || IsAsciiDigit(line[k]) || line[k] == '_'))
-        tag.name += line[k++];
-    if (tag.name.empty()) return std::nullopt;
-    while (k < line.size() && line[k] == ' ') ++k;
-    if (k >= line.size() || line[k] != '"') return std::nullopt;
-    for (++k; k < line.size(); ++k) {
-        if (line[k] == '\\' && k + 1 < line.size()) {
-            tag.value += line[++k];
-        } else if (line[k] == '"') {
-            return TrimBlanks(line.substr(k + 1)).empty() ? std::optional<Tag>(tag) : std::nullopt;
-        } else {
+    const auto skipBlanks = [&] {
+        while (k < line.size() && IsMoveBlank(line[k])) ++k;
+    };
+    for (skipBlanks(); k < line.size(); skipBlanks()) {
+        if (line[k++] != '[') return std::nullopt;
+        Tag tag;
+        while (k < line.size() &&
+               (IsAsciiLetter(line[k]) || IsAsciiDigit(line[k]) || line[k] == '_'))
+            tag.name += line[k++];
+        if (tag.name.empty()) return std::nullopt;
+        while (k < line.size() && line[k] == ' ') ++k;
+        if (k >= line.size() || line[k] != '"') return std::nullopt;
+        for (++k; k < line.size() && line[k] != '"'; ++k) {
+            if (line[k] == '\\' && k + 1 < line.size()) ++k;
             tag.value += line[k];
         }
+        if (k >= line.size()) return std::nullopt;
+        ++k;  // the closing quote
+        skipBlanks();
+        if (k >= line.size() || line[k++] != ']') return std::nullopt;
+        tags.push_back(std::move(tag));
     }
-    return std::nullopt;
+    if (tags.empty()) return std::nullopt;
+    return tags;
 }
 
 // A game's end in the moves: a disc count "34-30", or a winner alone ("1-0", "0-1", "1/2-1/2")
@@ -106,8 +115,8 @@ public:
                 // Tags after moves start the next game.
                 if (open_ && inMoves_) Finish();
                 Start(number);
-                if (auto tag = ReadTag(line)) {
-                    TakeTag(*tag);
+                if (auto tags = ReadTags(line)) {
+                    for (const Tag& tag : *tags) TakeTag(tag);
                 } else {
                     Fail(number, static_cast<int>(line.find('[')) + 1,
                          "a tag must read [Name \"value\"]");

@@ -60,6 +60,22 @@ TEST(Pgn, ReadsEveryGameWithItsTags) {
     EXPECT_EQ(all.games[3].result, std::nullopt);
 }
 
+// Exports put several tags on one line as well.
+TEST(Pgn, ReadsSeveralTagsOnALine) {
+    const ReadAll all =
+        ReadAs(Format::Pgn,
+               "[Event \"a ] b\"] [Black \"\\\"B\\\"\"][White \"c\"]\n"
+               "[Result \"34-30\"]\n1. F5 D6 *\n[Event \"next\"]\t[Date \"1999\"]\n1. F5\n");
+    ASSERT_TRUE(all.problems.empty()) << Describe(all.problems);
+    ASSERT_EQ(all.games.size(), 2U);
+    EXPECT_EQ(all.games[0].event, "a ] b");
+    EXPECT_EQ(all.games[0].black, "\"B\"");
+    EXPECT_EQ(all.games[0].white, "c");
+    EXPECT_EQ(all.games[0].result, (DiscCount{34, 30}));
+    EXPECT_EQ(all.games[1].event, "next");
+    EXPECT_EQ(all.games[1].year, 1999);
+}
+
 TEST(Pgn, ReportsWhatItCannotReadAndGoesOn) {
     const struct {
         std::string game;
@@ -70,6 +86,8 @@ TEST(Pgn, ReportsWhatItCannotReadAndGoesOn) {
         {"[Event \"x\"]\n[Result \"33-31\"]\n1. F5 D6 31-33\n", 3, 10,
          "the result 31-33 after the moves differs from the Result tag \"33-31\""},
         {"[Event x]\n1. F5 *\n", 1, 1, "a tag must read [Name \"value\"]"},
+        {"[Event \"x\"] [Site]\n1. F5 *\n", 1, 1, "a tag must read [Name \"value\"]"},
+        {"[Event \"x\"] F5\n1. F5 *\n", 1, 1, "a tag must read [Name \"value\"]"},
         {"[Variant \"chess\"]\n1. e4 *\n", 1, 1,
          "not supported: the game is \"chess\", not Othello"},
         {"[FEN \"8/8/8\"]\n1. F5 *\n", 1, 1,
