@@ -274,12 +274,11 @@ WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,
     if (!CreateTemporary(folder, options.unnamedTemporary, temporary)) {
         const int error = errno;
         if (regular && (error == EACCES || error == EPERM)) {
-            if (!options.inPlace) {
-                return {false, "the folder \"" + folder +
-                                   "\" refuses new files, and the file is only ever replaced "
-                                   "whole"};
-            }
-            return WriteInPlace(target, bytes);
+            // Written where it lies, a save killed halfway would leave a mix of the old and the
+            // new bytes that reads as neither.
+            return {false, "the folder \"" + folder +
+                               "\" refuses new files, and the file is only ever replaced whole; "
+                               "save it in another folder"};
         }
         return Failure("cannot create a file in the folder \"" + folder + "\"", error);
     }

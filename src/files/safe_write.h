@@ -22,8 +22,8 @@ struct SafeWriteOptions {
     // Look for the temporary files that killed saves left in the folder (one pass over it). A
     // program writing many files into one folder does that once itself and turns it off here.
     bool removeStaleTemporaries = true;
-    // Where only the folder keeps the file from being replaced, write it in place. Off, such a
-    // file is refused: a kill during a write in place leaves a mix of old and new bytes.
+    // Write a file of another user in place, so that it stays theirs, where the new file cannot
+    // be given to them. Off, it is replaced by a file of this user.
     bool inPlace = true;
     // Runs once the whole content is on disk, just before it is put in place.
     std::function<void()> beforePuttingInPlace;
@@ -39,9 +39,11 @@ struct SafeWriteOptions {
 //   (".velmo-save-PID-N.tmp" of a process that no longer runs) are removed by the next save in
 //   that folder;
 // - a file the user may not write is not replaced: it is write-protected;
-// - a file that only the folder keeps the user from replacing (the folder refuses new files,
-//   or the file belongs to another user, whose it must stay) is written in place; its new
-//   length is claimed first, so a full disk or a size limit still leaves the old content;
+// - a file in a folder that refuses new files is refused, even when the file itself may be
+//   written: written where it lies, a save killed halfway would leave neither the old content
+//   nor the new, and the user is told to save it in another folder;
+// - a file of another user, whose it must stay, is written in place; its new length is claimed
+//   first, so a full disk or a size limit still leaves the old content;
 // - saving over a symbolic link writes the file it points to; a link to nothing, a device, a
 //   FIFO and a socket are refused.
 WriteOutcome WriteFileSafely(const std::string& path, std::string_view bytes,

@@ -188,6 +188,27 @@ TEST_F(SaveAs, AWriteProtectedFileIsNotReplacedAndTheMessageSaysSo) {
     EXPECT_EQ(folder.Names(), Names{"game.txt"});
 }
 
+// The file may be written but not replaced: saved where it lies, a save killed halfway would
+// leave neither game, so the user is sent to another folder and the file stays as it was.
+TEST_F(SaveAs, AFileInAFolderThatRefusesNewFilesIsKeptAndTheMessageSaysWhereToSave) {
+    const std::string path = folder / "game.txt";
+    WriteBytes(path, "F5D6C3\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    const std::string message = AsOrdinaryUser([&] {
+        platform.saveAnswers.push_back({true, path, 2});
+        form.mnuSalvaCome_Click();
+        return platform.messages.empty() ? std::string() : platform.messages.back();
+    });
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    EXPECT_EQ(message, "The file \"" + path + "\" could not be saved: the folder \"" +
+                           folder.path() +
+                           "\" refuses new files, and the file is only ever replaced whole; save "
+                           "it in another folder.");
+    EXPECT_EQ(ReadBytes(path), "F5D6C3\r\n");
+    EXPECT_EQ(folder.Names(), Names{"game.txt"});
+}
+
 TEST_F(SaveAs, ANameTooLongToBeAFileSaysTheFileCannotBeCreated) {
     const std::string path = folder / (std::string(300, 'x') + ".txt");
     platform.saveAnswers.push_back({true, path, 1});

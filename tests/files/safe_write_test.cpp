@@ -207,7 +207,8 @@ TEST(WriteFileSafely, AFileTheUserMayNotWriteIsNotReplaced) {
     }
 }
 
-TEST(WriteFileSafely, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
+// Written where it lies, a save killed halfway would leave a mix of old and new bytes.
+TEST(WriteFileSafely, AWritableFileInAFolderThatRefusesNewFilesIsRefused) {
     if (!RunningAsSuperuser()) GTEST_SKIP() << "needs a folder of another user";
     PermissionFolders folders;
     const std::string path = folders.theirs + "/game.txt";
@@ -219,16 +220,21 @@ TEST(WriteFileSafely, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
 
     for (const std::string bytes : {"F5D6C3D3C4F4F6\r\n", "F5\r\n", ""}) {
         SCOPED_TRACE(bytes);
-        EXPECT_EQ(SaveAsOrdinaryUser(path, bytes), "ok");
-        EXPECT_EQ(StateOf(path), (FileState{bytes, 0, 0, 0666}));
+        EXPECT_EQ(SaveAsOrdinaryUser(path, bytes),
+                  "the folder \"" + folders.theirs +
+                      "\" refuses new files, and the file is only ever replaced whole; save it in "
+                      "another folder");
+        EXPECT_EQ(StateOf(path), (FileState{"F5D6C3\r\n", 0, 0, 0666}));
         EXPECT_EQ(TempFolder::NamesIn(folders.theirs), Names{"game.txt"});
     }
 }
 
+// Another user's file, written in place to stay theirs: a write that fails once its new length
+// is claimed leaves it as it was.
 TEST(WriteFileSafely, AFailedWriteInPlaceLeavesTheOldFile) {
-    if (!RunningAsSuperuser()) GTEST_SKIP() << "needs a folder of another user";
+    if (!RunningAsSuperuser()) GTEST_SKIP() << "only the superuser gives files away";
     PermissionFolders folders;
-    const std::string path = folders.theirs + "/game.txt";
+    const std::string path = folders.mine + "/game.txt";
     const std::string old = "the game saved before\r\n";
     WriteBytes(path, old);
     Own(path, 0, 0, 0666);
@@ -238,6 +244,7 @@ TEST(WriteFileSafely, AFailedWriteInPlaceLeavesTheOldFile) {
     });
     EXPECT_EQ(reason, "cannot write the file: File too large");
     EXPECT_EQ(StateOf(path), (FileState{old, 0, 0, 0666}));
+    EXPECT_EQ(TempFolder::NamesIn(folders.mine), Names{"game.txt"});
 }
 
 TEST(WriteFileSafely, AWritableFileOfAnotherUserStaysTheirs) {
@@ -369,7 +376,7 @@ TEST(WriteFileSafely, ADeviceAFifoAndALinkToNothingAreNeverReplaced) {
     EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
-TEST(WriteFileSafely, AWriterOfManyFilesScansTheFolderOnceAndMayRefuseToWriteInPlace) {
+TEST(WriteFileSafely, AWriterOfManyFilesScansTheFolderOnceAndMayReplaceAnotherUsersFile) {
     TempFolder folder;
     const std::string stale = ".velmo-save-" + std::to_string(EndedProcess()) + "-1.tmp";
     WriteBytes(folder / stale, "left by a killed save");
@@ -380,19 +387,20 @@ TEST(WriteFileSafely, AWriterOfManyFilesScansTheFolderOnceAndMayRefuseToWriteInP
     RemoveStaleTemporaries(folder.path());
     EXPECT_EQ(folder.Names(), Names{"a.txt"});
 
+    // Nor need it keep another user's file theirs by writing it in place.
     if (!RunningAsSuperuser()) return;
     PermissionFolders folders;
-    const std::string path = folders.theirs + "/game.txt";
+    const std::string path = folders.mine + "/game.txt";
     WriteBytes(path, "F5D6C3\r\n");
     Own(path, 0, 0, 0666);
     const std::string reason = AsOrdinaryUser([&] {
         SafeWriteOptions whole;
         whole.inPlace = false;
-        return WriteFileSafely(path, "F5\r\n", whole).reason;
+        const WriteOutcome outcome = WriteFileSafely(path, "F5\r\n", whole);
+        return outcome.ok ? std::string("ok") : outcome.reason;
     });
-    EXPECT_EQ(reason, "the folder \"" + folders.theirs +
-                          "\" refuses new files, and the file is only ever replaced whole");
-    EXPECT_EQ(StateOf(path), (FileState{"F5D6C3\r\n", 0, 0, 0666}));
+    EXPECT_EQ(reason, "ok");
+    EXPECT_EQ(StateOf(path), (FileState{"F5\r\n", OrdinaryUser(), OrdinaryGroup(), 0666}));
 }
 
 TEST(WriteFileSafely, ANameTooLongForTheFileSystemSaysTheFileCannotBeCreated) {
