@@ -29,7 +29,7 @@ constexpr int kChildLookEmpties = 12;
 // The stability cut-off is tried only when alpha is high enough for it to cut.
 constexpr int kStabilityAlpha = 4;
 // How many nodes pass between looks at the clock and the cancel flag.
-constexpr std::uint64_t kStopCheckMask = (1U << 14) - 1;
+constexpr std::uint64_t kStopCheckNodes = std::uint64_t{1} << 14;
 
 constexpr std::uint8_t kNoMove = 0xFF;
 
@@ -77,6 +77,7 @@ std::array<std::uint8_t, N - 1> Without(const std::array<std::uint8_t, N>& squar
 struct Solver::Impl {
     std::vector<Bucket> table;
     std::uint64_t nodes = 0;
+    std::uint64_t nextStopCheck = 0;
     Limits limits;
     std::chrono::steady_clock::time_point deadline{};
     bool stopped = false;
@@ -288,7 +289,12 @@ struct Solver::Impl {
     // Six empties or more: the table, the stability cut-off, ordered moves and null windows.
     int Deep(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
         ++nodes;
-        if ((nodes & kStopCheckMask) == 0 && ShouldStop()) return 0;
+        // The last empties count nodes without looking, so a count that only passes through a
+        // multiple may never stop on one here: look once the count has gone past the next mark.
+        if (nodes >= nextStopCheck) {
+            nextStopCheck = nodes + kStopCheckNodes;
+            if (ShouldStop()) return 0;
+        }
         if (stopped) return 0;
         const Set moves = bits::Moves(own, opp);
         if (moves == 0) {
@@ -360,6 +366,7 @@ struct Solver::Impl {
         limits = newLimits;
         stopped = false;
         nodes = 0;
+        nextStopCheck = kStopCheckNodes;
         if (limits.time) deadline = std::chrono::steady_clock::now() + *limits.time;
         Solution solution;
         const int empties = 64 - Count(own | opp);

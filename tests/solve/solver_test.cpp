@@ -132,9 +132,11 @@ TEST(Solver, StopsWithoutAWrongScore) {
     Solver solver(std::size_t{1} << 20);
     std::atomic<bool> cancel{true};
     const Solution cancelled = solver.Solve(hard, Limits{std::nullopt, &cancel});
-    // Too small to reach the first look at the flag is no stop at all, so take a big one.
+    // Too small to reach the first look at the flag is no stop at all, so take a big one: 24
+    // empties and a close score (a wipe-out is found too soon).
     const std::vector<EndgamePosition> positions = ReadEndgamePositions();
-    const Position big = positions[38].position;
+    const Position big = positions[37].position;
+    ASSERT_EQ(positions[37].empties, 24);
     const Solution cancelledBig = solver.Solve(big, Limits{std::nullopt, &cancel});
     EXPECT_FALSE(cancelledBig.complete);
     EXPECT_FALSE(cancelledBig.best.IsSquare());
