@@ -236,8 +236,9 @@ struct Solver::Impl {
             int order = -64 * (Count(replies) + Count(replies & bits::kCorners));
             if ((bits::Bit(move.cell) & bits::kCorners) != 0) order += 32;
             if (empties >= kEvaluationSortEmpties) {
+                // A disc of the guess (16 in the evaluation) weighs half a reply.
                 order -=
-                    4 * EvaluationSearch(nextOwn, nextOpp, depth, -kInfinity * 16, kInfinity * 16);
+                    2 * EvaluationSearch(nextOwn, nextOpp, depth, -kInfinity * 16, kInfinity * 16);
             } else {
                 // Fewer empty squares beside our discs leaves the opponent fewer moves later.
                 order -= 8 * Count(bits::Neighbours(nextOpp) & ~(nextOwn | nextOpp));
