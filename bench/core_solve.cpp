@@ -1,13 +1,14 @@
 // The endgame solver, one thread: the shared test positions of 14 to 22 empties, and real
-// positions at 24 empties of the 2025 WTHOR file (every 84th game, 24 of them, a sample no
-// tuning touched: the evaluation is fitted on the 2024 games). Each position is solved with an
-// empty table; the median and the 95th percentile of the times, the nodes and the nodes a
-// second are counters. Beside them, the floor: the plain alpha-beta of tests/support on the
-// 14-empty positions, its node counts and nodes a second, and the solver on the same positions.
+// positions at 24 empties of the 2025 WTHOR file (every 84th game from the first, 24 of them, a
+// sample no tuning touched: the evaluation is fitted on the 2024 games, and the search was tuned
+// on other games of 2025). Each position is solved with an empty table; the median and the 95th
+// percentile of the times, the nodes and the nodes a second are counters, all in processor
+// time. Beside them, the floor: the plain alpha-beta of tests/support on the 14-empty
+// positions, its node counts and nodes a second, and the solver on the same positions.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,6 +67,14 @@ std::vector<Position> WthorPositions(int empties, int every) {
     return out;
 }
 
+// The processor time of this thread: a loaded machine makes the clock on the wall run on while
+// the search waits for the core.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 double At(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1,
@@ -80,13 +89,13 @@ void SolveAll(benchmark::State& state, const std::vector<Position>& positions) {
     for (auto _ : state) {
         for (const Position& position : positions) {
             solve::Solver solver;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = CpuSeconds();
             const solve::Solution solution = solver.Solve(position);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            const double took = CpuSeconds() - start;
             benchmark::DoNotOptimize(solution.score);
-            seconds.push_back(took.count());
+            seconds.push_back(took);
             nodes += solution.nodes;
-            total += took.count();
+            total += took;
         }
     }
     state.counters["positions"] = static_cast<double>(positions.size());
@@ -121,12 +130,12 @@ void BM_PlainAlphaBetaShared14(benchmark::State& state) {
     for (auto _ : state) {
         for (const Shared& s : shared) {
             test::PlainSearch plain;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = CpuSeconds();
             benchmark::DoNotOptimize(plain.Score(s.position));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            seconds.push_back(took.count());
+            const double took = CpuSeconds() - start;
+            seconds.push_back(took);
             nodes += plain.nodes;
-            total += took.count();
+            total += took;
         }
     }
     state.counters["positions"] = static_cast<double>(shared.size());
