@@ -26,6 +26,10 @@ constexpr int kEvaluationSortEmpties = 13;
 constexpr int kTableEmpties = 9;
 // From this many empties, the children are looked up in the table before any is searched.
 constexpr int kChildLookEmpties = 12;
+// The root's first window: this far either side of the evaluation's guess, from a search this
+// many moves deep.
+constexpr int kAspiration = 4;
+constexpr int kGuessDepth = 4;
 // The stability cut-off is tried only when alpha is high enough for it to cut.
 constexpr int kStabilityAlpha = 4;
 // How many nodes pass between looks at the clock and the cancel flag.
@@ -363,6 +367,36 @@ struct Solver::Impl {
         return best;
     }
 
+    // The root's moves, in order, within (alpha, beta): the best value (an upper bound when all
+    // fail low, a lower bound on a cut) and the move that reached it.
+    int RootWindow(Set own, Set opp, const std::array<Move, 32>& list, int count, int empties,
+                   int alpha, int beta, int& bestCell) {
+        int best = -kInfinity;
+        for (int i = 0; i < count && !stopped; ++i) {
+            const Move& move = list[i];
+            const Set nextOwn = opp & ~move.flips;
+            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
+            int value = 0;
+            if (i == 0) {
+                value = -Child(nextOwn, nextOpp, -beta, -alpha, empties - 1, false);
+            } else {
+                value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
+                if (value > alpha && value < beta)
+                    value = -Child(nextOwn, nextOpp, -beta, -value, empties - 1, false);
+            }
+            if (stopped) break;
+            if (value > best) {
+                best = value;
+                bestCell = move.cell;
+                if (value > alpha) {
+                    alpha = value;
+                    if (alpha >= beta) break;
+                }
+            }
+        }
+        return best;
+    }
+
     Solution Root(Set own, Set opp, const Limits& newLimits) {
         limits = newLimits;
         stopped = false;
@@ -385,22 +419,29 @@ struct Solver::Impl {
             const int count = ListMoves(own, opp, moves, empties, tableMove, list);
             std::stable_sort(list.begin(), list.begin() + count,
                              [](const Move& a, const Move& b) { return a.order > b.order; });
-            int alpha = -kInfinity;
-            for (int i = 0; i < count && !stopped; ++i) {
-                const Move& move = list[i];
-                const Set nextOwn = opp & ~move.flips;
-                const Set nextOpp = own | move.flips | bits::Bit(move.cell);
-                int value = 0;
-                if (i == 0) {
-                    value = -Child(nextOwn, nextOpp, -kInfinity, kInfinity, empties - 1, false);
+            // A window around a guess of the evaluation cuts far more than the full one; when
+            // the score falls outside, the search is run again on that side, the table keeping
+            // most of the work.
+            const int guess =
+                EvaluationSearch(own, opp, kGuessDepth, -kInfinity * 16, kInfinity * 16) / 16;
+            const int even = guess - guess % 2;
+            int low = std::max(-kInfinity, even - kAspiration);
+            int high = std::min(kInfinity, even + kAspiration);
+            int alpha = 0;
+            for (;;) {
+                int bestCell = -1;
+                const int value = RootWindow(own, opp, list, count, empties, low, high, bestCell);
+                if (stopped) break;
+                if (value <= low && low > -kInfinity) {
+                    high = value + 1;
+                    low = -kInfinity;
+                } else if (value >= high && high < kInfinity) {
+                    low = value - 1;
+                    high = kInfinity;
                 } else {
-                    value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
-                    if (value > alpha)
-                        value = -Child(nextOwn, nextOpp, -kInfinity, -value, empties - 1, false);
-                }
-                if (!stopped && value > alpha) {
                     alpha = value;
-                    solution.best = Square::OfCell(move.cell);
+                    solution.best = Square::OfCell(bestCell);
+                    break;
                 }
             }
             solution.score = alpha;
