@@ -260,6 +260,7 @@ Suggestion Materialise(const SheetNumbers& numbers, const Found& found,
     for (const SlipRepair& repair : found.path)
         s.edits.push_back(DescribeAndApply(values, repair, numbers));
     s.sheet = ApplyEdits(numbers, s.edits);
+    SayInPaperTerms(s.edits, numbers, s.sheet);
     const Replay replay = ReplaySheet(s.sheet);
     s.moves = MoveString(replay);
     s.summary = SummaryText(replay);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <set>
 
 #include "repair/diagnosis.h"
@@ -206,9 +207,29 @@ TEST(Suggest, AResultNoRepairReachesStillListsTheRepairs) {
     for (const Suggestion& s : found.suggestions) EXPECT_EQ(s.matchesResult, false);
 }
 
+// The numbers an edit's words say stand on a square ("25 on E2", "36 from D3", "B4: 21 should
+// be 12") that are not what the paper shows there; a move not written names the empty square it
+// goes on.
+std::vector<std::string> NumbersNotOnThePaper(const Edit& edit, const SheetNumbers& paper) {
+    static const std::regex kOnSquare(
+        R"((\d+) (on|from) ([A-H][1-8])|([A-H][1-8]): (\d+) (should|stays))");
+    std::vector<std::string> wrong;
+    for (std::sregex_iterator it(edit.text.begin(), edit.text.end(), kOnSquare), end; it != end;
+         ++it) {
+        const std::smatch& m = *it;
+        const bool said = m[1].matched;
+        if (said && m[2] == "on" && edit.kind == Edit::Kind::Missing) continue;
+        const std::string number = said ? m[1].str() : m[5].str();
+        const std::string square = said ? m[3].str() : m[4].str();
+        if (std::to_string(paper[At(square.c_str())]) != number) wrong.push_back(m.str());
+    }
+    return wrong;
+}
+
 // On sheets with up to three slips: every suggestion replays completely to its moves and summary,
 // gives its sheet from the edits, and no two give the same game; the likeliest come first, with
-// shares of the probability that add up to no more than one, and only the first may be sure.
+// shares of the probability that add up to no more than one, and only the first may be sure. Its
+// words name the numbers the paper shows.
 TEST(Suggest, EverySuggestionKeepsItsPromises) {
     const auto games = test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
     ASSERT_FALSE(games.empty());
@@ -228,6 +249,10 @@ TEST(Suggest, EverySuggestionKeepsItsPromises) {
         for (std::size_t k = 0; k < found.suggestions.size(); ++k) {
             const Suggestion& s = found.suggestions[k];
             EXPECT_EQ(ApplyEdits(sheet, s.edits), s.sheet);
+            for (const Edit& edit : s.edits) {
+                EXPECT_EQ(NumbersNotOnThePaper(edit, sheet), std::vector<std::string>{})
+                    << edit.text;
+            }
             EXPECT_TRUE(IsSound(s.sheet, std::nullopt)) << s.moves;
             const Replay replay = ReplaySheet(s.sheet);
             EXPECT_EQ(s.summary, std::to_string(replay.movesPlayed) + ": " +
