@@ -153,16 +153,14 @@ bool SettleFolder(const std::string& file, std::ostream& err) {
     if (!FileSet::ChangeLeft(folder)) return true;
     std::string reason;
     const std::unique_ptr<FileSet> set = FileSet::Open(folder, reason);
-    if (set != nullptr) reason = set->LeftChangeProblem();
-    if (set != nullptr && reason.empty()) {
+    if (set != nullptr) {
         if (set->CompletedLeftChange()) {
             err << "note: " << folder
                 << ": a change of the folder that a killed run left unfinished was completed\n";
         }
         return true;
     }
-    err << file << ": not checked: a change of its folder that a killed run left unfinished "
-        << "cannot be completed (" << reason << ")\n";
+    err << file << ": not checked: " << reason << '\n';
     return false;
 }
 

@@ -91,6 +91,12 @@ std::unique_ptr<FileSet> FileSet::Open(const std::string& folder, std::string& r
     }
     std::unique_ptr<FileSet> set(new FileSet(folder, fd, std::move(hook)));
     if (set->Step("locked")) set->Recover();
+    if (!set->leftProblem_.empty()) {
+        // A change made over a half-finished one would mix the two for good.
+        reason = "a change of the folder \"" + folder +
+                 "\" that a killed run left unfinished cannot be completed: " + set->leftProblem_;
+        return nullptr;
+    }
     return set;
 }
 

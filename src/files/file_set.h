@@ -29,7 +29,9 @@ public:
     using StepHook = std::function<bool(std::string_view step)>;
 
     // Locks `folder`, waiting for a change of it that runs, then completes or rolls back the
-    // change a killed run left. Nothing, with `reason`, when the folder cannot be opened.
+    // change a killed run left. Nothing, with `reason`, when the folder cannot be opened, or
+    // when a change left cannot be completed (no right to, a journal that cannot be read): that
+    // change is then left as it was, journal and new files, for a run that can.
     static std::unique_ptr<FileSet> Open(const std::string& folder, std::string& reason,
                                          StepHook hook = {});
 
@@ -59,11 +61,8 @@ public:
     bool Commit(std::string& reason);
 
     const std::string& Folder() const { return folder_; }
-    // What Open did with a change a killed run left: whether it completed one, and why it could
-    // not (empty when it could or found none). One it could not complete is left as it was,
-    // journal and new files, for a run with the rights to complete it.
+    // Whether Open completed a change a killed run left.
     bool CompletedLeftChange() const { return completedLeft_; }
-    const std::string& LeftChangeProblem() const { return leftProblem_; }
 
 private:
     FileSet(std::string folder, int folderFd, StepHook hook);

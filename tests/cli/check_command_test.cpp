@@ -352,10 +352,9 @@ TEST_F(CliTest, CheckReadsNoHalfChangedFolderItCannotComplete) {
     ASSERT_EQ(lines.size(), 3U) << seen;
     EXPECT_EQ(lines[0], "2");
     EXPECT_EQ(lines[1], "2833 games in 1 file: 2833 sound, 0 not sound; 1 file not read");
-    EXPECT_EQ(lines[2], left +
-                            "/games.wtb: not checked: a change of its folder that a killed run " +
-                            "left unfinished cannot be completed (cannot put WTHOR.JOU in " +
-                            "place: Permission denied)");
+    EXPECT_EQ(lines[2], left + "/games.wtb: not checked: a change of the folder \"" + left +
+                            "\" that a killed run left unfinished cannot be completed: cannot put "
+                            "WTHOR.JOU in place: Permission denied");
     EXPECT_EQ(FolderBytes(left), before);
 }
 

@@ -49,7 +49,6 @@ TEST(FileSet, AChangeLeftHalfDoneIsFoundAndCompletedOnce) {
     auto set = FileSet::Open(folder.path(), reason);
     ASSERT_NE(set, nullptr) << reason;
     EXPECT_TRUE(set->CompletedLeftChange());
-    EXPECT_EQ(set->LeftChangeProblem(), "");
     set.reset();
     EXPECT_EQ(Snapshot(folder), (FolderBytes{{"a", "new a"}, {"b", "new b"}}));
     EXPECT_FALSE(FileSet::ChangeLeft(folder.path()));
@@ -59,8 +58,8 @@ TEST(FileSet, AChangeLeftHalfDoneIsFoundAndCompletedOnce) {
     EXPECT_FALSE(set->CompletedLeftChange());
 }
 
-// A run without the rights to complete the change says why and leaves every file of it, the
-// journal and the new files not yet in place, for a run that has them.
+// A run that cannot complete the change says why, makes no change of its own over it and leaves
+// every file of it, the journal and the new files not yet in place, for a run that can.
 TEST(FileSet, AChangeLeftThatCannotBeCompletedIsKeptWhole) {
     if (!RunningAsSuperuser()) GTEST_SKIP() << "needs another user's files";
     struct Case {
@@ -87,10 +86,15 @@ TEST(FileSet, AChangeLeftThatCannotBeCompletedIsKeptWhole) {
             std::string reason;
             const auto set = FileSet::Open(folder.path(), reason);
             if (set == nullptr) return "not opened: " + reason;
-            return set->LeftChangeProblem() + (set->CompletedLeftChange() ? " (completed)" : "");
+            return std::string(set->CompletedLeftChange() ? "completed" : "opened");
         });
+        // No change can be made over it either: the set is not opened.
+        EXPECT_EQ(seen.rfind("not opened: a change of the folder \"" + folder.path() +
+                                 "\" that a killed run left unfinished cannot be completed: ",
+                             0),
+                  0U)
+            << seen;
         EXPECT_NE(seen.find(c.problem), std::string::npos) << seen;
-        EXPECT_EQ(seen.find("completed"), std::string::npos) << seen;
         ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
         EXPECT_EQ(Snapshot(folder), left);
 
