@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
-#include <regex>
 #include <set>
+#include <sstream>
 
 #include "repair/diagnosis.h"
 #include "sheets.h"
@@ -211,17 +212,32 @@ TEST(Suggest, AResultNoRepairReachesStillListsTheRepairs) {
 // be 12") that are not what the paper shows there; a move not written names the empty square it
 // goes on.
 std::vector<std::string> NumbersNotOnThePaper(const Edit& edit, const SheetNumbers& paper) {
-    static const std::regex kOnSquare(
-        R"((\d+) (on|from) ([A-H][1-8])|([A-H][1-8]): (\d+) (should|stays))");
+    std::vector<std::string> words;
+    std::istringstream in(edit.text);
+    for (std::string word; in >> word;) {
+        while (!word.empty() && (word.back() == ',' || word.back() == ';')) word.pop_back();
+        words.push_back(word);
+    }
+    auto isNumber = [](const std::string& w) {
+        return !w.empty() &&
+               std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    auto isSquare = [](const std::string& w) { return Square::FromName(w).has_value(); };
     std::vector<std::string> wrong;
-    for (std::sregex_iterator it(edit.text.begin(), edit.text.end(), kOnSquare), end; it != end;
-         ++it) {
-        const std::smatch& m = *it;
-        const bool said = m[1].matched;
-        if (said && m[2] == "on" && edit.kind == Edit::Kind::Missing) continue;
-        const std::string number = said ? m[1].str() : m[5].str();
-        const std::string square = said ? m[3].str() : m[4].str();
-        if (std::to_string(paper[At(square.c_str())]) != number) wrong.push_back(m.str());
+    auto check = [&](const std::string& number, const std::string& square) {
+        if (std::to_string(paper[At(square.c_str())]) != number)
+            wrong.push_back(number + " on " + square);
+    };
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (isNumber(w) &&
+            (words[i + 1] == "from" ||
+             (words[i + 1] == "on" && edit.kind != Edit::Kind::Missing)) &&
+            isSquare(words[i + 2]))
+            check(w, words[i + 2]);
+        if (w.size() > 1 && w.back() == ':' && isSquare(w.substr(0, w.size() - 1)) &&
+            isNumber(words[i + 1]) && (words[i + 2] == "should" || words[i + 2] == "stays"))
+            check(words[i + 1], w.substr(0, w.size() - 1));
     }
     return wrong;
 }
