@@ -53,6 +53,7 @@ std::string CellChangeText(int cell, std::int64_t paper, std::int64_t repaired) 
 
 // A run this long of consecutive numbers moving alike is said as a range.
 constexpr std::size_t kRunAsRange = 3;
+constexpr std::int64_t kRunNumbersUpTo = 9999;
 
 // The cells' changes, by the number the paper shows: single cells, then the runs.
 std::string NetChangeText(std::vector<CellEdit> cells, const SheetNumbers& paper) {
@@ -61,11 +62,16 @@ std::string NetChangeText(std::vector<CellEdit> cells, const SheetNumbers& paper
                      [&](const CellEdit& a, const CellEdit& b) { return paperAt(a) < paperAt(b); });
     std::vector<CellEdit> single;
     std::vector<std::string> runs;
+    // Only numbers a sheet can hold move in runs; anything else is said cell by cell.
+    auto movable = [&](const CellEdit& e) {
+        return paperAt(e) >= 1 && paperAt(e) <= kRunNumbersUpTo && e.number >= 1 &&
+               e.number <= kRunNumbersUpTo;
+    };
     for (std::size_t i = 0; i < cells.size();) {
         const std::int64_t from = paperAt(cells[i]);
-        const std::int64_t by = cells[i].number - from;
+        const std::int64_t by = movable(cells[i]) ? cells[i].number - from : 0;
         std::size_t j = i + 1;
-        while (from > 0 && cells[i].number > 0 && j < cells.size() &&
+        while (movable(cells[i]) && j < cells.size() && movable(cells[j]) &&
                paperAt(cells[j]) == from + static_cast<std::int64_t>(j - i) &&
                cells[j].number - paperAt(cells[j]) == by)
             ++j;
