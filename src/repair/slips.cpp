@@ -1,6 +1,7 @@
 #include "repair/slips.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 namespace velmo::repair {
@@ -118,6 +119,10 @@ Values ToValues(const SheetNumbers& numbers) {
 SheetIndex IndexOf(const Values& values) {
     SheetIndex ix;
     ix.cellOf.fill(-1);
+    // Bit n of `seen`: number n is on the sheet; of `repeated`: on more than one cell.
+    std::uint64_t seen = 0;
+    std::uint64_t repeated = 0;
+    static_assert(kMaxMove < 63, "the move numbers fit a 64-bit mask");
     for (int c = 0; c < 64; ++c) {
         const int v = values[static_cast<std::size_t>(c)];
         if (v <= 0) continue;
@@ -128,16 +133,16 @@ SheetIndex IndexOf(const Values& values) {
         }
         ix.cellOf[static_cast<std::size_t>(v)] = static_cast<std::int8_t>(c);
         ++ix.count[static_cast<std::size_t>(v)];
+        const std::uint64_t bit = std::uint64_t{1} << v;
+        repeated |= seen & bit;
+        seen |= bit;
     }
     const int last = std::min(ix.highest, kMaxMove);
-    ix.firstBroken = last + 1;
-    ix.problems = ix.over60;
-    for (int n = last; n >= 1; --n) {
-        if (ix.count[static_cast<std::size_t>(n)] != 1) {
-            ix.firstBroken = n;
-            ++ix.problems;
-        }
-    }
+    // Bit n for each number up to the last that no cell or several cells carry.
+    const std::uint64_t upToLast = ((std::uint64_t{1} << (last + 1)) - 1) & ~std::uint64_t{1};
+    const std::uint64_t broken = (~seen | repeated) & upToLast;
+    ix.firstBroken = broken == 0 ? last + 1 : std::countr_zero(broken);
+    ix.problems = ix.over60 + std::popcount(broken);
     return ix;
 }
 
