@@ -19,7 +19,7 @@ velmo_install_missing() {
 
 # What building the program needs.
 VELMO_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev libopencv-dev
-    libsqlite3-dev libarchive-dev)
+    libsqlite3-dev libarchive-dev libqrencode-dev libzbar-dev)
 # What the tests and benchmarks need on top.
 VELMO_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     clang-format clang-tidy python3 xvfb xauth x11-xkb-utils xdotool xclip numlockx imagemagick x11-utils fonts-dejavu-core dpkg-dev)

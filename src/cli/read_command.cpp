@@ -144,10 +144,14 @@ void PrintReading(std::ostream& out, const std::string& file, const scan::SheetR
         if (decoding.ask.size() > kShownQuestions)
             out << "    and " << decoding.ask.size() - kShownQuestions << " more\n";
     }
+    if (reading.label) {
+        out << "  sheet: " << reading.label->tournament << ", round " << reading.label->round
+            << ", table " << reading.label->table << "\n";
+    }
     const scan::ReadTimings& t = reading.timings;
     out << "  time: " << Milliseconds(t.Total()) << " (picture " << Milliseconds(t.load)
         << ", grid " << Milliseconds(t.grid) << ", network " << Milliseconds(t.network)
-        << ", decoding " << Milliseconds(t.decode) << ")\n";
+        << ", decoding " << Milliseconds(t.decode) << ", code " << Milliseconds(t.code) << ")\n";
 }
 
 nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetReading& reading) {
@@ -192,6 +196,14 @@ nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetRea
         repairs.push_back({{"edits", edits}, {"moves", s.moves}, {"summary", s.summary}});
     }
     json["repairs"] = repairs;
+    // The printed sheet's code: the tournament, round and table it names.
+    if (reading.label) {
+        json["sheet"] = {{"tournament", reading.label->tournament},
+                         {"round", reading.label->round},
+                         {"table", reading.label->table}};
+    } else {
+        json["sheet"] = nullptr;
+    }
     json["time_ms"] = reading.timings.Total();
     return json;
 }

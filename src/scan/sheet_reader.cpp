@@ -41,6 +41,10 @@ SheetReading ReadSheet(const cv::Mat& gray, CellModel& model, const std::vector<
     reading.timings.grid = MillisecondsSince(start);
 
     start = Clock::now();
+    reading.label = FindSheetLabel(gray);
+    reading.timings.code = MillisecondsSince(start);
+
+    start = Clock::now();
     reading.readings = model.Read(CellBlob(reading.warped));
     reading.timings.network = MillisecondsSince(start);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "scan/cell_readings.h"
 #include "scan/decoder.h"
 #include "scan/grid_finder.h"
+#include "scan/sheet_code.h"
 
 namespace velmo::scan {
 
@@ -24,13 +26,17 @@ struct ReadTimings {
     double grid = 0.0;
     double network = 0.0;
     double decode = 0.0;
-    double Total() const { return load + grid + network + decode; }
+    // Looking for the printed sheet's code.
+    double code = 0.0;
+    double Total() const { return load + grid + network + decode + code; }
 };
 
 struct SheetReading {
     // Why nothing was read, in words; empty when the sheet was read.
     std::string error;
     GridFinding grid;
+    // The tournament, round and table the printed sheet's code names, when it has one.
+    std::optional<SheetLabel> label;
     // The grid warped upright, 8 x kWarpCell pixels a side: where a question's crop comes from.
     cv::Mat warped;
     // What the network read, before any answer.

@@ -113,7 +113,7 @@ scan::SheetReading AmbiguousReading() {
     readings[63][50] = readings[63][51] = readings[55][50] = readings[55][51] = std::log(0.47);
     reading.readings = readings;
     reading.decoding = scan::Decode(readings);
-    reading.timings = {2.0, 10.0, 20.0, 12.6};
+    reading.timings = {2.0, 10.0, 20.0, 12.6, 0.3};
     return reading;
 }
 
@@ -135,7 +135,22 @@ TEST(ReadCommand, TheReportShowsTheNumbersTheGameAndTheQuestions) {
         "    H7: 50 or 51? (50.0 % sure of 50)", "    H8: 51 or 50? (50.0 % sure of 51)"};
     EXPECT_NE(std::find(questions.begin(), questions.end(), lines[13]), questions.end())
         << lines[13];
-    EXPECT_EQ(lines[15], "  time: 45 ms (picture 2 ms, grid 10 ms, network 20 ms, decoding 13 ms)");
+    EXPECT_EQ(lines[15],
+              "  time: 45 ms (picture 2 ms, grid 10 ms, network 20 ms, decoding 13 ms, code 0 ms)");
+}
+
+TEST(ReadCommand, APrintedSheetsCodeIsNamed) {
+    scan::SheetReading reading = AmbiguousReading();
+    reading.label = scan::SheetLabel{"Paris Open", 3, 12};
+    std::ostringstream out;
+    PrintReading(out, "sheet.jpg", reading);
+    const std::vector<std::string> lines = Lines(out.str());
+    ASSERT_GE(lines.size(), 17U);
+    EXPECT_EQ(lines[15], "  sheet: Paris Open, round 3, table 12");
+    const nlohmann::ordered_json json = ReadingJson("sheet.jpg", reading);
+    EXPECT_EQ(json["sheet"],
+              nlohmann::ordered_json({{"tournament", "Paris Open"}, {"round", 3}, {"table", 12}}));
+    EXPECT_TRUE(ReadingJson("sheet.jpg", AmbiguousReading())["sheet"].is_null());
 }
 
 TEST(ReadCommand, TheJsonObjectOfAPicture) {
