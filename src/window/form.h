@@ -99,9 +99,14 @@ public:
     const SheetScan& Scan() const { return scan_; }
     // Fills the sheet from what the scan decodes; false only when the program was ended.
     bool ShowScan();
+    // The same for a picture just read: the game its sheet's code names is opened first.
+    bool ShowNewScan();
     SheetScan& ScanState() { return scan_; }
     // After a picture is read, an answer decoded, or the scan ended.
     std::function<void()> onScanChanged;
+    // A picture of a printed sheet whose code names its game, before its numbers fill the
+    // sheet: in a tournament the window opens that game first.
+    std::function<void(const scan::SheetLabel&)> onSheetLabel;
 
     // A repair chosen in the check panel: the numbers go into their cells as two-digit texts,
     // as a move string entry writes them, and the sheet is verified. Its words join the repairs

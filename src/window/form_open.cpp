@@ -81,6 +81,11 @@ bool Form::ReadPicture(const std::string& path) {
         HistoryChanged();
         return true;
     }
+    return ShowNewScan();
+}
+
+bool Form::ShowNewScan() {
+    if (onSheetLabel && scan_.Label()) onSheetLabel(*scan_.Label());
     return ShowScan();
 }
 

@@ -180,6 +180,24 @@ tournament::Status RoundSession::StoreAndStep(int step) {
     return status;
 }
 
+tournament::Status RoundSession::StoreAndOpenTable(int round, int table) {
+    if (!Storing()) return {};
+    const std::vector<tournament::RoundEntry> entries = workbook_->Round(round);
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const auto& e) { return e.table == table; });
+    if (entry == entries.end()) {
+        return tournament::Status::Failed("the sheet is for " +
+                                          tournament::PlaceText(round, table) +
+                                          ", which the tournament does not have");
+    }
+    tournament::Status status = StoreInHand();
+    if (!status) return status;
+    round_ = round;
+    entries_ = entries;
+    OpenEntry(static_cast<int>(entry - entries.begin()));
+    return status;
+}
+
 std::vector<std::string> RoundSession::PlayerNames() const {
     std::vector<std::string> names;
     if (!workbook_) return names;

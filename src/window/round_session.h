@@ -61,6 +61,9 @@ public:
     tournament::Status StoreAndNext();
     // Ctrl+PgDown and Ctrl+PgUp: stores the game in hand and opens the next or previous table.
     tournament::Status StoreAndStep(int step);
+    // A picture of a printed sheet whose code names a table: stores the game in hand and opens
+    // that table of that round. A table the workbook does not have is said, and nothing moves.
+    tournament::Status StoreAndOpenTable(int round, int table);
 
     // The players' names, for completing the name boxes.
     std::vector<std::string> PlayerNames() const;

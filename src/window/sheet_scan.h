@@ -26,6 +26,10 @@ public:
     void Clear();
 
     bool Active() const { return reading_.has_value(); }
+    // The game the printed sheet's code names, when the picture shows one.
+    std::optional<scan::SheetLabel> Label() const {
+        return reading_ ? reading_->label : std::nullopt;
+    }
     // The decoding with every answer so far; only while Active.
     const scan::Decoding& Decoding() const { return decoding_; }
     // The cells to ask about, least sure first, by cell index; none when nothing is read.

@@ -340,11 +340,12 @@ void PanelTest::editAndToolsMenus() {
              QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
                                   QKeySequence(QStringLiteral("Ctrl+Y"))}));
     const QList<QAction*> tools = top[2]->menu()->actions();
-    QCOMPARE(tools.size(), 2);
+    QCOMPARE(tools.size(), 3);
     QCOMPARE(tools[0]->text(), QStringLiteral("Check sheet…"));
     QCOMPARE(tools[0]->shortcuts(), QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+K"))}));
     QCOMPARE(tools[1]->text(), QStringLiteral("Read sheet from picture…"));
     QCOMPARE(tools[1]->shortcuts(), QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+I"))}));
+    QCOMPARE(tools[2]->text(), QStringLiteral("Print blank scoresheets…"));
     // The File menu keeps its commands without shortcuts.
     for (QAction* item : top[0]->menu()->actions()) QVERIFY(item->shortcuts().isEmpty());
 }

@@ -20,12 +20,14 @@
 #include <chrono>
 #include <thread>
 
+#include "files/safe_write.h"
 #include "window/form.h"
 #include "window/qt/check_panel.h"
 #include "window/qt/grid_widget.h"
 #include "window/qt/layout.h"
 #include "window/qt/line_edit_box.h"
 #include "window/qt/one_line_validator.h"
+#include "window/qt/print_sheets.h"
 #include "window/qt/qt_platform.h"
 #include "window/qt/scan_questions.h"
 #include "window/qt/shortcut_release_filter.h"
@@ -234,6 +236,14 @@ void MainWindow::BuildMenu() {
     read->setObjectName(QStringLiteral("mnuReadPicture"));
     read->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(read, &QAction::triggered, this, &MainWindow::ReadPicture);
+    QAction* print = tools->addAction(QStringLiteral("Print blank scoresheets…"));
+    print->setObjectName(QStringLiteral("mnuPrintSheets"));
+    connect(print, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Print blank scoresheets"), QStringLiteral("scoresheets.pdf"),
+            QStringLiteral("PDF (*.pdf)"));
+        if (!path.isEmpty()) PrintBlankSheets(path);
+    });
     scanQuestions_ = new ScanQuestions(form, this);
     form.onScanChanged = [this] {
         ref_->SetAmberCells(form_->Scan().UnsureCells());
@@ -353,6 +363,25 @@ void MainWindow::ReadPicture() {
         QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp);;All files (*)"));
     if (path.isEmpty()) return;
     form_->ReadPicture(QFile::encodeName(path).toStdString());
+}
+
+bool MainWindow::PrintBlankSheets(const QString& path) {
+    std::vector<BlankSheet> sheets;
+    RoundSession& session = tournament_->Session();
+    if (session.Active()) {
+        const std::string name = session.Workbook()->Info().name;
+        for (const tournament::RoundEntry& entry : session.Entries()) {
+            sheets.push_back(
+                {name, entry.black, entry.white, scan::SheetLabel{name, entry.round, entry.table}});
+        }
+    }
+    if (sheets.empty()) sheets.push_back({});
+    const QByteArray pdf = BlankSheetsPdf(sheets);
+    const std::string file = QFile::encodeName(path).toStdString();
+    const WriteOutcome outcome = WriteFileSafely(
+        file, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    if (!outcome.ok) platform_->MessageBox("cannot write " + file + ": " + outcome.reason);
+    return outcome.ok;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -60,6 +60,10 @@ public:
 
     // Tools → Read sheet from picture…: asks for the picture and reads it into the sheet.
     void ReadPicture();
+    // Tools → Print blank scoresheets… without its dialog: writes the PDF, in a tournament a
+    // sheet for each table of the round shown, with the table's players and code, otherwise one
+    // sheet. False, with the reason in a message box, when the file could not be written.
+    bool PrintBlankSheets(const QString& path);
 
 signals:
     // After every verification of the sheet, whatever started it.

@@ -80,6 +80,12 @@ TournamentMenu::TournamentMenu(Form& form, Platform& platform, QMainWindow& wind
       window_(window),
       session_(std::make_unique<RoundSession>(form)) {
     panel_ = new RoundPanel(*session_, &window);
+    form_.onSheetLabel = [this](const scan::SheetLabel& label) {
+        const tournament::Workbook* workbook = session_->Workbook();
+        if (workbook == nullptr || workbook->Info().name != label.tournament) return;
+        const tournament::Status status = session_->StoreAndOpenTable(label.round, label.table);
+        ShowStatus(status.ok, status.message);
+    };
     names_ = new QStringListModel(this);
     for (QLineEdit* box : {&black, &white}) {
         auto* completer = new QCompleter(names_, box);
@@ -92,7 +98,10 @@ TournamentMenu::TournamentMenu(Form& form, Platform& platform, QMainWindow& wind
 }
 
 // The panel shows the session: it goes first.
-TournamentMenu::~TournamentMenu() { delete panel_; }
+TournamentMenu::~TournamentMenu() {
+    form_.onSheetLabel = nullptr;
+    delete panel_;
+}
 
 void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Tournament"));
