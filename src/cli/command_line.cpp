@@ -6,7 +6,7 @@
 #include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/inputs.h"
-#include "cli/read_command.h"
+#include "cli/read_options.h"
 #include "cli/solve_command.h"
 #include "cli/suggest_command.h"
 #include "cli/tournament_command.h"

@@ -7,25 +7,11 @@
 #include <vector>
 
 #include "cli/command_context.h"
+#include "cli/read_options.h"
 #include "records/game_record.h"
 #include "scan/sheet_reader.h"
 
-namespace CLI {
-class App;
-}
-
 namespace velmo::cli {
-
-struct ReadOptions {
-    bool json = false;
-    // "C4=23": the director's answers, applied to every picture.
-    std::vector<std::string> answers;
-    // Write each game in this format to standard output, the report to standard error.
-    std::optional<std::string> to;
-    // The cell network; beside the program in models/ when not given.
-    std::string model;
-    std::vector<std::string> pictures;
-};
 
 // "C4=23" as an answer; nothing and `error` set when it is no square and number 0 to 60.
 std::optional<scan::Answer> ParseAnswer(const std::string& text, std::string& error);
@@ -45,8 +31,5 @@ nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetRea
 // Reads every picture. Returns the exit status: 0 when every sheet was read and is sure, 1 when
 // one has a question or a slip, 2 when a picture or the model cannot be read.
 int RunRead(const ReadOptions& options, CommandContext& context);
-
-// Adds `read` to the command line.
-void AddReadCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace velmo::cli

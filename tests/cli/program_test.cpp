@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <streambuf>
 
@@ -153,6 +154,31 @@ TEST_F(Program, EveryOutputIsCheckedAndAClosedStreamIsAMessage) {
         EXPECT_EQ(WEXITSTATUS(raw), 2);
         EXPECT_NE(Read(err).find(c.message), std::string::npos) << Read(err);
     }
+}
+
+// `read` runs in velmo-cli-read beside velmo-cli: the options and pictures reach it whole, a
+// picture named like an option too, and a missing reader is named.
+TEST_F(Program, ReadHandsOverToTheReaderBesideIt) {
+    const std::string photo = VELMO_TEST_DATA_DIR "/scan/sheet-02.jpg";
+    std::filesystem::copy_file(photo, Path("-sheet.jpg"));
+    const ProgramRun read =
+        Start("read --json --answer C4=23 -- '" + photo + "' '" + Path("-sheet.jpg") + "'");
+    EXPECT_LE(read.status, 1) << read.err;
+    EXPECT_EQ(read.out.find("{\"file\":\"" + photo + "\",\"grid_found\":true"), 0U) << read.out;
+    EXPECT_NE(read.out.find("{\"file\":\"" + Path("-sheet.jpg") + "\",\"grid_found\":true"),
+              std::string::npos)
+        << read.out;
+
+    const std::string alone = Path("alone");
+    std::filesystem::create_directory(alone);
+    std::filesystem::copy_file(VELMO_CLI_PROGRAM, alone + "/velmo-cli");
+    const std::string command =
+        "'" + alone + "/velmo-cli' read '" + photo + "' 2>'" + Path("stderr") + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_EQ(Read(Path("stderr")),
+              "velmo-cli: cannot start " + alone + "/velmo-cli-read: No such file or directory\n");
 }
 
 }  // namespace
