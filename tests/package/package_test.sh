@@ -14,7 +14,12 @@ if [ "${1:-}" = "--window" ]; then
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
     windows() { xdotool search --onlyvisible --class '^velmo$' 2>/dev/null || true; }
-    is_box() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'; }
+    # A message box is transient and carries the program's title; the round panel that a file
+    # of many games opens beside the window is transient too, under a title of its own.
+    is_box() {
+        xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' &&
+            [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "Velmo" ]
+    }
     shown=""
     for _ in $(seq 600); do
         if ! kill -0 "$pid" 2>/dev/null; then
