@@ -15,8 +15,8 @@ def _digits(name):
         if name == "sklearn":
             _DIGITS[name] = sheets.load_sklearn()
         else:
-            train, test = sheets.split_mnist(sheets.load_mnist())
-            _DIGITS["mnist-train"], _DIGITS["mnist-test"] = train, test
+            train, val, test = sheets.split_mnist(sheets.load_mnist())
+            _DIGITS["mnist-train"], _DIGITS["mnist-val"], _DIGITS["mnist-test"] = train, val, test
     return _DIGITS[name]
 
 

@@ -67,13 +67,15 @@ def load_mnist():
     return digits
 
 
-def split_mnist(digits, held_out=0.2):
-    """The last part of each digit's samples is never trained on."""
-    train, test = {}, {}
+def split_mnist(digits, held_out=0.2, validation=0.08):
+    """(train, validation, test): the last HELD_OUT of each digit's samples is never trained on
+    nor used to choose the weights; the VALIDATION part before it chooses the epoch kept."""
+    train, val, test = {}, {}, {}
     for d, imgs in digits.items():
         cut = int(len(imgs) * (1 - held_out))
-        train[d], test[d] = imgs[:cut], imgs[cut:]
-    return train, test
+        first = int(len(imgs) * (1 - held_out - validation))
+        train[d], val[d], test[d] = imgs[:first], imgs[first:cut], imgs[cut:]
+    return train, val, test
 
 
 def load_sklearn():
