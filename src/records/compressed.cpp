@@ -14,6 +14,8 @@ namespace velmo::records::detail {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Where a tar header (POSIX and GNU alike) carries "ustar".
+constexpr std::size_t kTarMark = 257;
 
 // What libarchive reads from: the input's stream buffer, in chunks.
 struct Source {
@@ -69,6 +71,7 @@ Compression CompressionOf(std::string_view head) {
                                           6)))
         return Compression::Xz;
     if (head.starts_with("PK\x03\x04") || head.starts_with("PK\x05\x06")) return Compression::Zip;
+    if (head.size() >= kTarMark + 5 && head.substr(kTarMark, 5) == "ustar") return Compression::Tar;
     return Compression::None;
 }
 

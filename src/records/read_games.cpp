@@ -393,14 +393,14 @@ public:
         std::string head = Head(in);
         const Compression compression = CompressionOf(head);
         if (compression == Compression::None) return ReadPlain(std::move(head), in, size, {});
-        if (compression == Compression::Zip && !standardInput_) ReadZipNameLists();
-        const std::string start = head.substr(0, 8);
+        const bool archive = compression == Compression::Zip || compression == Compression::Tar;
+        start_ = head.substr(0, 8);
         PrefixedBuffer whole(std::move(head), in);
         bool stopped = false;
         int members = 0;
         std::optional<ReadOutcome> failed;
         const auto error =
-            ReadArchive(start, whole, [&](const std::string& member, std::streambuf& data) {
+            ReadArchive(start_, whole, [&](const std::string& member, std::streambuf& data) {
                 ++members;
                 if (!member.empty() && IsNameList(member)) return true;
                 ReadOutcome read = ReadPlain(Head(data), data, std::nullopt, member);
@@ -417,13 +417,13 @@ public:
                 return !stopped;
             });
         if (failed) return std::move(*failed);
-        if (!error && members == 0 && compression != Compression::Zip) {
+        if (!error && members == 0 && !archive) {
             // A stream that holds an empty file gives no member at all: read it as that file.
             std::stringbuf empty;
             return ReadPlain({}, empty, 0, {});
         }
         if (error && !stopped) {
-            if (!outcome.format && compression != Compression::Zip) {
+            if (!outcome.format && !archive) {
                 outcome.error = "cannot read " + shown_ + ": its compressed data cannot be read (" +
                                 *error + ")";
                 return outcome;
@@ -452,25 +452,27 @@ private:
         if (sinks_.problem) sinks_.problem(std::move(problem));
     }
 
-    // The name lists a .zip holds, read before its games files.
-    void ReadZipNameLists() {
+    // The name lists an archive holds, wherever they stand in it: the file is read again for
+    // them when its first games file comes. Standard input cannot be read twice.
+    void ReadArchiveNameLists() {
+        if (lookedForArchiveNames_ || standardInput_) return;
+        lookedForArchiveNames_ = true;
         std::ifstream again(path_, std::ios::binary);
         if (!again) return;
-        ReadArchive(
-            "PK\x03\x04", *again.rdbuf(), [&](const std::string& member, std::streambuf& data) {
-                const std::string base = BaseNameLower(member);
-                std::istream in(&data);
-                if (base == "wthor.jou") {
-                    zipNames_.players =
-                        ReadWthorNameList(in, kPlayerRecordSize, Shown(member), sinks_.problem);
-                    haveZipNames_ = true;
-                } else if (base == "wthor.trn") {
-                    zipNames_.tournaments =
-                        ReadWthorNameList(in, kTournamentRecordSize, Shown(member), sinks_.problem);
-                    haveZipNames_ = true;
-                }
-                return true;
-            });
+        ReadArchive(start_, *again.rdbuf(), [&](const std::string& member, std::streambuf& data) {
+            const std::string base = BaseNameLower(member);
+            std::istream in(&data);
+            if (base == "wthor.jou") {
+                archiveNames_.players =
+                    ReadWthorNameList(in, kPlayerRecordSize, Shown(member), sinks_.problem);
+                haveArchiveNames_ = true;
+            } else if (base == "wthor.trn") {
+                archiveNames_.tournaments =
+                    ReadWthorNameList(in, kTournamentRecordSize, Shown(member), sinks_.problem);
+                haveArchiveNames_ = true;
+            }
+            return true;
+        });
     }
 
     std::string Shown(const std::string& member) const {
@@ -499,8 +501,9 @@ private:
         }
         WthorNames names;
         if (*outcome.format == Format::Wthor) {
-            if (haveZipNames_) {
-                names = zipNames_;
+            if (!member.empty()) ReadArchiveNameLists();
+            if (haveArchiveNames_) {
+                names = archiveNames_;
             } else if (!standardInput_) {
                 // Standard input has no folder to find the name lists in.
                 names = ReadWthorNamesBeside(path_, sinks_.problem);
@@ -528,8 +531,10 @@ private:
     std::string shown_;
     bool standardInput_;
     const GameSinks& sinks_;
-    WthorNames zipNames_;
-    bool haveZipNames_ = false;
+    std::string start_;
+    WthorNames archiveNames_;
+    bool haveArchiveNames_ = false;
+    bool lookedForArchiveNames_ = false;
     bool stopped_ = false;
 };
 

@@ -98,8 +98,9 @@ std::string WrongPassMessage(const WrongPass& wrong);
 std::optional<std::filesystem::path> FindBeside(const std::filesystem::path& folder,
                                                 std::string_view name);
 
-// The compression of an input, by its first bytes.
-enum class Compression { None, Gzip, Bzip2, Xz, Zip };
+// The compression of an input, by its first bytes; a tar archive is known by the mark its first
+// header carries at byte 257.
+enum class Compression { None, Gzip, Bzip2, Xz, Zip, Tar };
 Compression CompressionOf(std::string_view head);
 
 // Reads each file a compressed input holds: a .gz, .bz2 or .xz stream is one file, with an empty

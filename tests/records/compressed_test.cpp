@@ -1,63 +1,21 @@
 // Compressed inputs, known by their content, and inputs that never end.
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "file_helpers.h"
+#include "records/writer.h"
 #include "records_helpers.h"
 
 namespace velmo::test {
 namespace {
 
 using records::Format;
-
-enum class Packing { Gzip, Bzip2, Xz, Zip };
-
-// The members packed as `packing` packs them; a stream that is only compressed holds the first.
-std::string Packed(Packing packing, const std::vector<std::pair<std::string, std::string>>& files) {
-    archive* writer = archive_write_new();
-    switch (packing) {
-        case Packing::Gzip:
-            archive_write_add_filter_gzip(writer);
-            archive_write_set_format_raw(writer);
-            break;
-        case Packing::Bzip2:
-            archive_write_add_filter_bzip2(writer);
-            archive_write_set_format_raw(writer);
-            break;
-        case Packing::Xz:
-            archive_write_add_filter_xz(writer);
-            archive_write_set_format_raw(writer);
-            break;
-        case Packing::Zip:
-            archive_write_set_format_zip(writer);
-            break;
-    }
-    std::vector<char> buffer(4 << 20);
-    std::size_t used = 0;
-    EXPECT_EQ(archive_write_open_memory(writer, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
-    for (const auto& [name, bytes] : files) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.c_str());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
-        EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK) << archive_error_string(writer);
-        EXPECT_EQ(archive_write_data(writer, bytes.data(), bytes.size()),
-                  static_cast<la_ssize_t>(bytes.size()));
-        archive_entry_free(entry);
-        if (packing != Packing::Zip) break;
-    }
-    archive_write_close(writer);
-    archive_write_free(writer);
-    return std::string(buffer.data(), used);
-}
 
 TEST(Compressed, EachCompressionIsReadAsTheFileItHolds) {
     const std::string list = ReadBytes(DataPath("broken-games.tsv"));
@@ -105,6 +63,51 @@ TEST(Compressed, AZipIsReadMemberByMemberWithItsNameLists) {
     EXPECT_FALSE(all.problems[0].refused);
     EXPECT_EQ(all.problems[1].file, folder / "base.zip(more.ggf)");
     EXPECT_EQ(all.problems[1].message, "not a move: \"Z9\"");
+}
+
+// A tar, plain or compressed, holding a move list and a WTHOR set of our writer's making, its
+// name lists after the games file as a sorted listing may put them.
+TEST(Compressed, ATarIsReadMemberByMemberWithItsNameLists) {
+    const ReadAll list = ReadFile(DataPath("tournament-games-2024.tsv"));
+    std::vector<records::GameRecord> some(list.games.begin(), list.games.begin() + 12);
+    for (records::GameRecord& game : some) game.date = "2024.11.02";
+    TempFolder folder;
+    const std::string wtb = folder / "WTH_2024.wtb";
+    const records::WriteReport written = records::WriteWthor(some, wtb);
+    ASSERT_TRUE(written.ok) << written.reason;
+    const ReadAll set = ReadFile(wtb);
+    ASSERT_TRUE(set.problems.empty()) << Describe(set.problems);
+    ASSERT_EQ(set.games.size(), some.size());
+    ASSERT_EQ(set.games[0].black, "Urano Kento");
+
+    const std::string moves = "F5D6C3\t\tClub\tAnn\tBob\nF5F6\n";
+    const std::vector<std::pair<std::string, std::string>> members = {
+        {"base/games.tsv", moves},
+        {"base/WTH_2024.wtb", ReadBytes(wtb)},
+        {"base/WTHOR.JOU", ReadBytes(folder / "WTHOR.JOU")},
+        {"base/WTHOR.TRN", ReadBytes(folder / "WTHOR.TRN")}};
+    for (const Packing packing : {Packing::Tar, Packing::TarGzip}) {
+        // Away from the lists written beside the games file: only the archive's own can name.
+        std::filesystem::create_directories(folder / "away");
+        const std::string tar = folder / "away/base.tar";
+        WriteBytes(tar, Packed(packing, members));
+        const ReadAll all = ReadFile(tar);
+        ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
+        EXPECT_TRUE(all.problems.empty()) << Describe(all.problems);
+        ASSERT_EQ(all.games.size(), 2 + set.games.size());
+        EXPECT_EQ(MoveString(all.games[0]), "F5D6C3");
+        EXPECT_EQ(all.games[0].black, "Ann");
+        EXPECT_EQ(all.games[0].file, tar + "(base/games.tsv)");
+        EXPECT_EQ(MoveString(all.games[1]), "F5F6");
+        for (std::size_t k = 0; k < set.games.size(); ++k) {
+            records::GameRecord game = all.games[2 + k];
+            EXPECT_EQ(game.file, tar + "(base/WTH_2024.wtb)");
+            game.file.clear();
+            EXPECT_EQ(game.black + " - " + game.white,
+                      set.games[k].black + " - " + set.games[k].white);
+            EXPECT_EQ(game, set.games[k]) << k;
+        }
+    }
 }
 
 TEST(Compressed, DamagedDataIsNamedAndWhatCameBeforeIsKept) {
