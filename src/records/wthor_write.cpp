@@ -195,9 +195,11 @@ std::string GameBytes(const GameRecord& game, unsigned tournament, unsigned blac
     return bytes;
 }
 
-// The year of a game: its date's first four or five digits ("2025", or "2003.12.15" as a
-// server writes its dates); 0 when it has none. The header holds 16 bits.
+// The year of a game: the one its reader found in its date, in whatever form the date came
+// ("05/06/1999", seconds since 1970); else, for a game made without a reader, its date's first
+// four or five digits ("2025", "2003.12.15"); 0 when it has none. The header holds 16 bits.
 unsigned GameYear(const GameRecord& game) {
+    if (game.year > 0 && game.year <= 65535) return static_cast<unsigned>(game.year);
     const std::string& date = game.date;
     unsigned year = 0;
     std::size_t digits = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +61,20 @@ struct CliTest : ::testing::Test {
         run.status = RunCheck({json, files}, context);
         run.out = out.str();
         run.err = err.str();
+        return run;
+    }
+
+    // The real velmo-cli with `arguments` (quoted for the shell), as a user types it; standard
+    // output and error each go to a file of the folder.
+    Outcome Run(const std::string& arguments) const {
+        const std::string out = Path("run-stdout");
+        const std::string err = Path("run-stderr");
+        const std::string command =
+            "'" VELMO_CLI_PROGRAM "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        Outcome run{Read(out), Read(err), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
         return run;
     }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "cli_fixture.h"
 #include "file_helpers.h"
@@ -249,6 +251,117 @@ TEST_F(CliTest, ConvertWthorToMovesAndBackKeepsEachGamesYear) {
         EXPECT_EQ(Read(wtb).substr(4), Read(Path("db/WTH_" + std::string(year) + ".wtb")).substr(4))
             << year;
     }
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The years of the games of a file, as its reader gives them.
+std::set<int> YearsOf(const std::string& path) {
+    std::set<int> years;
+    records::ReadGames(path, {[&](records::GameRecord&& game) {
+                                  years.insert(game.year);
+                                  return true;
+                              },
+                              {}});
+    return years;
+}
+
+// Yearly games files with one pair of name lists, as a federation ships them, made by our writer:
+// ten games of 2024's for each of 2019, 2020 and 2021. Typed on the command line, the files into
+// one .wtb are refused naming the years; --year writes one year; a folder gets a file a year.
+TEST_F(CliTest, ConvertYearlyWthorFilesOnTheCommandLine) {
+    std::vector<records::GameRecord> games;
+    records::ReadGames(kGames2024, {[&](records::GameRecord&& game) {
+                                        games.push_back(std::move(game));
+                                        return games.size() < 30;
+                                    },
+                                    {}});
+    ASSERT_EQ(games.size(), 30U);
+    std::string reason;
+    records::WthorWriteOptions shipped;
+    shipped.output = Path("in") + "/";
+    const auto write = records::WthorWrite::Begin(shipped, reason);
+    ASSERT_TRUE(write) << reason;
+    for (std::size_t k = 0; k < games.size(); ++k) {
+        games[k].date = std::to_string(2019 + k / 10) + ".05.0" + std::to_string(1 + k % 9);
+        ASSERT_TRUE(write->Add(games[k], reason)) << reason;
+    }
+    ASSERT_TRUE(write->Commit().ok);
+    const std::vector<Game> original = ReadBack(kGames2024);
+    std::string inputs;
+    for (const char* year : {"2019", "2020", "2021"}) {
+        const std::string file = Path("in/WTH_" + std::string(year) + ".wtb");
+        inputs += " " + Quoted(file);
+        const std::vector<Game> shippedGames = ReadBack(file);
+        ASSERT_EQ(shippedGames.size(), 10U) << year;
+        EXPECT_EQ(shippedGames.front().black, original[10 * (std::stoi(year) - 2019)].black);
+        EXPECT_EQ(YearsOf(file), std::set<int>{std::stoi(year)});
+    }
+
+    std::filesystem::create_directories(folder / "out");
+    const std::string all = Path("out/ALL.wtb");
+    const Outcome mixed = Run("convert --to wthor -o " + Quoted(all) + inputs);
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_EQ(mixed.err, "velmo-cli: " + all +
+                             ": the games are of 3 years (2019, 2020 and 2021) and a WTHOR file "
+                             "holds one year: write them to a folder (-o DIR), one WTH_YYYY.wtb a "
+                             "year, or choose one with --year; nothing written\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
+
+    const Outcome one = Run("convert --to wthor --year 2020 -o " + Quoted(all) + inputs);
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.err.find("note: 20 games of other years than 2020 left out\n"), std::string::npos)
+        << one.err;
+    EXPECT_EQ(ReadBack(all), ReadBack(Path("in/WTH_2020.wtb")));
+    EXPECT_EQ(YearsOf(all), std::set<int>{2020});
+
+    const Outcome yearly = Run("convert --to wthor -o " + Quoted(Path("yearly") + "/") + inputs);
+    EXPECT_EQ(yearly.status, 0) << yearly.err;
+    EXPECT_EQ(test::TempFolder::NamesIn(Path("yearly")),
+              (std::vector<std::string>{"WTHOR.JOU", "WTHOR.TRN", "WTH_2019.wtb", "WTH_2020.wtb",
+                                        "WTH_2021.wtb"}));
+    for (const char* year : {"2019", "2020", "2021"}) {
+        const std::string file = "WTH_" + std::string(year) + ".wtb";
+        EXPECT_EQ(ReadBack(Path("yearly/" + file)), ReadBack(Path("in/" + file))) << year;
+        EXPECT_EQ(YearsOf(Path("yearly/" + file)), std::set<int>{std::stoi(year)});
+    }
+}
+
+// Each reader's date, in every form it comes in, puts the game into its year's file.
+TEST_F(CliTest, ConvertToWthorFilesEachGameUnderTheYearOfItsDate) {
+    const std::string inputs =
+        Quoted(Write("forms.ggf",
+                     "(;GM[Othello]DT[1999]PB[ggf year]TY[8]B[f5];)\n"
+                     "(;GM[Othello]DT[2003.12.15_13:24:03.MST]PB[ggf server date]B[f5];)\n"
+                     "(;GM[Othello]DT[05/06/1997]PB[ggf day first]B[f5];)\n"
+                     "(;GM[Othello]DT[940606712]PB[ggf seconds]B[f5];)\n")) +
+        " " +
+        Quoted(Write("forms.pgn",
+                     "[Date \"1994.06.05\"]\n[Black \"pgn dotted\"]\n\n1. F5 *\n\n"
+                     "[Date \"06/05/1997\"]\n[Black \"pgn day first\"]\n\n1. F5 *\n")) +
+        " " +
+        Quoted(Write("forms.csv",
+                     "moves,black,date\nf5,csv iso,2001-02-03\nf5,csv day first,03/02/2001\n")) +
+        " " +
+        Quoted(Write("forms.tsv", "moves\tresult\tevent\tblack\twhite\nF5\t\t\ttsv\tw\t1995\n"));
+    const Outcome run =
+        Run("convert --to wthor --no-solve -o " + Quoted(Path("db") + "/") + " " + inputs);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<int, std::set<std::string>> byFile;
+    for (const std::string& name : test::TempFolder::NamesIn(Path("db"))) {
+        if (!name.starts_with("WTH_")) continue;
+        for (const Game& game : ReadBack(Path("db/" + name))) {
+            byFile[std::stoi(name.substr(4, 4))].insert(game.black);
+        }
+    }
+    const std::map<int, std::set<std::string>> expected = {
+        {1994, {"pgn dotted"}},
+        {1995, {"tsv"}},
+        {1997, {"ggf day first", "pgn day first"}},
+        {1999, {"ggf year", "ggf seconds"}},
+        {2001, {"csv iso", "csv day first"}},
+        {2003, {"ggf server date"}}};
+    EXPECT_EQ(byFile, expected);
 }
 
 // A file of the output that cannot be replaced is found before anything else: WTHOR refuses
