@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     for (const records::GameRecord& game : first.games) records::WritePgnGame(game, out);
     const fuzz::ReadResult again = ReadPgn(out.str());
-    // A tag the writer needs and the game lacks is written "?".
-    fuzz::CheckSameGames(first, again, [](const std::string& name) {
-        return name.empty() ? std::string("?") : name;
-    });
+    // A tag the writer needs and the game lacks is written "?", which reads back as nothing.
+    fuzz::CheckSameGames(first, again);
     for (std::size_t k = 0; k < first.games.size(); ++k) {
         fuzz::Require(first.games[k].year == again.games[k].year,
                       "a game reads back with its year");
+        fuzz::Require(first.games[k].date == again.games[k].date,
+                      "a game reads back with its date");
     }
     return 0;
 }

@@ -74,6 +74,15 @@ bool IsResultToken(std::string_view token) {
            detail::ParseScore(token).has_value();
 }
 
+// What PGN writes for a tag it does not know: "?" for a name, "????.??.??" for a date. It stands
+// for nothing, so a game written without a name reads back without one.
+std::string Known(std::string value) {
+    if (value.find('?') != std::string::npos &&
+        value.find_first_not_of("?.-/ ") == std::string::npos)
+        value.clear();
+    return value;
+}
+
 bool IsPass(std::string_view token) { return token.size() == 4 && LowerCase(token) == "pass"; }
 
 std::optional<DiscCount> ResultOf(std::string_view text) {
@@ -157,15 +166,15 @@ private:
     void TakeTag(const Tag& tag) {
         const std::string name = LowerCase(tag.name);
         if (name == "event") {
-            game_.event = detail::CleanField(tag.value);
+            game_.event = Known(detail::CleanField(tag.value));
         } else if (name == "date") {
-            game_.date = detail::CleanField(tag.value);
+            game_.date = Known(detail::CleanField(tag.value));
             // From the date as kept and written back, so a copy of the game has the same year.
             game_.year = YearOfDate(game_.date).value_or(0);
         } else if (name == "black") {
-            game_.black = detail::CleanField(tag.value);
+            game_.black = Known(detail::CleanField(tag.value));
         } else if (name == "white") {
-            game_.white = detail::CleanField(tag.value);
+            game_.white = Known(detail::CleanField(tag.value));
         } else if (name == "result") {
             tagResult_ = tag.value;
             game_.result = ResultOf(tag.value);

@@ -241,6 +241,63 @@ TEST_F(CliTest, CheckNamesTheMemberOfAnArchiveAGameIsIn) {
         EXPECT_EQ(nlohmann::json::parse(lines[k])["file"], zip + files[k]) << lines[k];
 }
 
+// PGN and CSV typed on the command line: each known by its content, every game checked, where a
+// CSV's winner column disagrees with the replay said; convert takes the same games.
+TEST_F(CliTest, CheckAndConvertPgnAndCsvFilesOnTheCommandLine) {
+    const std::string first = FirstGame();
+    const std::string pgn = Write("club.txt",
+                                  "[Event \"Club\"]\n[Black \"Ann\"]\n[White \"Bob\"]\n"
+                                  "[Result \"34-30\"]\n\n1. F5 D6 2. C3 A1 *\n\n"
+                                  "[Event \"Club\"]\n[Date \"1999.06.05\"]\n\n1. F5 F6 *\n");
+    const std::string csv =
+        Write("export.txt", "Id;Winner;Game_Moves;Black;White\n7;-1;" + first + ";Ann;Bob\n8;1;" +
+                                first + ";Cy;Di\n9;0;f5zz;x;y\n");
+    const Outcome pgnCheck = Run("check '" + pgn + "'");
+    EXPECT_EQ(pgnCheck.status, 1);
+    EXPECT_EQ(pgnCheck.out, pgn + ":1: move 4 A1: White has no disc to turn there\n" +
+                                "2 games in 1 file: 1 sound, 1 not sound\n");
+    EXPECT_EQ(pgnCheck.err, "");
+    const Outcome csvCheck = Run("check '" + csv + "'");
+    EXPECT_EQ(csvCheck.status, 1);
+    EXPECT_EQ(csvCheck.out, csv + ":2: winner White won recorded, 33-31 played\n" + csv +
+                                ":4:7: not a move: \"zz\"\n" +
+                                "3 games in 1 file: 1 sound, 2 not sound\n");
+
+    const Outcome pgnMoves = Run("convert --to moves '" + pgn + "'");
+    EXPECT_EQ(pgnMoves.status, 0) << pgnMoves.err;
+    EXPECT_EQ(pgnMoves.out, std::string(kHeader) + "F5D6C3A1\t34-30\tClub\tAnn\tBob\n" +
+                                "F5F6\t\tClub\t\t\t1999.06.05\n");
+    // The line that gives no game is named and left out.
+    const Outcome csvMoves = Run("convert --to moves '" + csv + "'");
+    EXPECT_EQ(csvMoves.status, 1);
+    EXPECT_EQ(csvMoves.out,
+              std::string(kHeader) + first + "\t\t\tAnn\tBob\n" + first + "\t\t\tCy\tDi\n");
+    EXPECT_EQ(csvMoves.err, csv + ":4:7: not a move: \"zz\"\n");
+}
+
+// Written as PGN, the games read back as they were: moves, results, names, dates, and nothing
+// for what a game lacks.
+TEST_F(CliTest, ConvertToPgnReadsBackAsTheSameGames) {
+    const std::string pgn = Path("all.pgn");
+    const Outcome written = Run("convert --to pgn -o '" + pgn + "' '" + kGames2024 + "'");
+    ASSERT_EQ(written.status, 0) << written.err;
+    const Outcome checked = Run("check '" + pgn + "'");
+    EXPECT_EQ(checked.out, "2833 games in 1 file: 2833 sound, 0 not sound\n");
+    EXPECT_EQ(checked.status, 0);
+    const Outcome back = Run("convert --to moves '" + pgn + "'");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(back.out == Read(kGames2024)) << back.out.substr(0, 400);
+
+    // In the move list's own layout, every field written, empty ones too.
+    const std::string sparse = std::string(kHeader) + "F5D6\t\t\t\t\n" + FirstGame() +
+                               "\t33-31\tOpen\t\tBob\t2003.12.15\nF5F6E6\t\t\tAnn\t\n";
+    const std::string list = Write("sparse.tsv", sparse);
+    const Outcome again =
+        Run("convert --to pgn '" + list + "' | '" VELMO_CLI_PROGRAM "' convert --to moves -");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, sparse);
+}
+
 // WTHOR has no lines: a problem stands at the game's place in the file.
 TEST_F(CliTest, CheckAWthorGameThatCannotBePlayed) {
     std::vector<records::GameRecord> games(2);

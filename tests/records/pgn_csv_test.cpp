@@ -138,7 +138,11 @@ TEST(Pgn, WritesWhatItReadsBack) {
     EXPECT_EQ(all.games[0].result, game.result);
     EXPECT_EQ(all.games[0].black, game.black);
     EXPECT_EQ(all.games[0].year, 2024);
-    EXPECT_EQ(all.games[1].black, "?");
+    // The "?" and "????.??.??" written for what the game lacks read back as nothing.
+    EXPECT_EQ(all.games[1].event, "");
+    EXPECT_EQ(all.games[1].black, "");
+    EXPECT_EQ(all.games[1].date, "");
+    EXPECT_EQ(all.games[1].year, 0);
 }
 
 // A pass spelled out in any case is a pass; a variation that runs over lines holds no move and
