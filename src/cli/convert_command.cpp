@@ -212,6 +212,13 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
                         records::WritePgnGame(game, list);
                     } else if (toList) {
                         records::WriteGgfGame(game, list);
+                    } else if (queue && options.year != 0 && game.year != 0 &&
+                               game.year != options.year) {
+                        // A game --year leaves out is not solved, nor counted in the note; the
+                        // writer, in its place among the games, counts it as left out.
+                        return queue->AddStep([&wthor, &refused, game = std::move(game)] {
+                            return wthor->Add(game, refused);
+                        });
                     } else if (queue) {
                         // Without --depth, a WTHOR input keeps its own.
                         if (depth == 0) {
