@@ -1,4 +1,4 @@
-// Compressed inputs: the bytes after the first packed with gzip, bzip2, xz or zip (the first
+// Compressed inputs: the bytes after the first packed with gzip, bzip2, xz, zip or tar (the first
 // byte says which) read the same as the bytes themselves; or, when the first byte says so, the
 // bytes read as a compressed file as they stand, which must give a clear outcome.
 #include <archive.h>
@@ -24,9 +24,14 @@ void Write(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// A first byte from 0xE0 to 0xEF packs the bytes as a plain tar's one member.
+bool IsTar(unsigned mode) { return mode >= 0xE0 && mode < 0xF0; }
+// Packings whose one file is a named member.
+bool HasMembers(unsigned mode) { return IsTar(mode) || mode % 4 == 3; }
+
 std::string Packed(unsigned mode, const std::string& bytes) {
     archive* writer = archive_write_new();
-    switch (mode % 4) {
+    switch (IsTar(mode) ? 4 : mode % 4) {
         case 0:
             archive_write_add_filter_gzip(writer);
             break;
@@ -39,7 +44,9 @@ std::string Packed(unsigned mode, const std::string& bytes) {
         default:
             break;
     }
-    if (mode % 4 == 3) {
+    if (IsTar(mode)) {
+        archive_write_set_format_ustar(writer);
+    } else if (mode % 4 == 3) {
         archive_write_set_format_zip(writer);
     } else {
         archive_write_set_format_raw(writer);
@@ -79,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                       "7zXZ\0",
                                                                       6)) ||
                                    bytes.starts_with("PK\x03\x04") ||
-                                   bytes.starts_with("PK\x05\x06");
+                                   bytes.starts_with("PK\x05\x06") ||
+                                   (bytes.size() >= 262 && bytes.compare(257, 5, "ustar") == 0);
     if (mode >= 0xF0 || compressedAlready) {
         // Damaged or hostile compressed data: a clear outcome, every problem with its words.
         Write(folder / "raw", bytes);
@@ -99,15 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::ReadResult plain = ReadPath(folder / "plain", plainOutcome);
     const fuzz::ReadResult packed = ReadPath(folder / "packed", packedOutcome);
     if (!plainOutcome.ok) {
-        // A zip's member that holds no games is left out with a note instead.
-        fuzz::Require(!packedOutcome.ok || mode % 4 == 3, "what is not read plain is not packed");
+        // An archive's member that holds no games is left out with a note instead.
+        fuzz::Require(!packedOutcome.ok || HasMembers(mode),
+                      "what is not read plain is not packed");
         fuzz::Require(packed.games.empty(), "no games come from what holds none");
         return 0;
     }
     fuzz::Require(packedOutcome.ok && packedOutcome.format == plainOutcome.format,
                   "packed, an input is read in the format it has plain");
-    // A zip's games name the member they are in; a compressed stream holds only the file.
-    const std::string member = mode % 4 == 3 ? (folder / "packed") + "(games)" : std::string();
+    // An archive's games name the member they are in; a compressed stream holds only the file.
+    const std::string member = HasMembers(mode) ? (folder / "packed") + "(games)" : std::string();
     std::vector<records::GameRecord> unnamed = packed.games;
     for (records::GameRecord& game : unnamed) {
         fuzz::Require(game.file == member, "a game names the member it is in");
