@@ -44,6 +44,12 @@ constexpr double kRivalShare = 0.02;
 // sheets with several slips find the played game among such rivals more often than their
 // shares say.
 constexpr double kSureRivalShare = 0.001;
+// A one-slip repair is sure only when no repair of two slips, each of which shows, gives the same
+// final count within this much of its cost. The ranking stops short of such repairs once the one
+// slip is far likelier, but among sheets that look like one slip, those of two slips that the one
+// edit explains are commoner than the cost of a slip says. Set on the tuning sheets: a margin of
+// 7 leaves fewer than three in four one-slip sheets a sure repair.
+constexpr double kSureTwoSlipMargin = 6.0;
 // How often the clock is read, in candidate sheets.
 constexpr int kClockEvery = 64;
 
@@ -68,6 +74,8 @@ struct Found {
     std::vector<SlipRepair> path;
     double cost = 0;
     bool matches = true;
+    // The final count with the empty squares given to the winner.
+    DiscCount result;
     // The game's squares in move order, which also breaks ties so the order never depends on
     // the search's.
     std::string game;
@@ -82,8 +90,8 @@ bool Better(const Found& a, const Found& b) {
 
 class Search {
 public:
-    Search(const SheetNumbers& numbers, const SearchOptions& options)
-        : options_(options), deadline_(Clock::now() + options.budget) {
+    Search(const SheetNumbers& numbers, const SearchOptions& options, Clock::time_point deadline)
+        : options_(options), deadline_(deadline) {
         Node& root = nodes_[0];
         root.values = ToValues(numbers);
         root.index = IndexOf(root.values);
@@ -125,6 +133,18 @@ public:
     }
 
     bool OutOfTime() const { return outOfTime_; }
+
+    // Whether a sound game other than `game`, of up to two slips, reaches `result` at a cost of
+    // no more than `bound`: one pass of two edits under that bound, past where Run stops.
+    bool TwoSlipRival(const std::string& game, DiscCount result, double bound) {
+        costBound_ = bound;
+        found_.clear();
+        Expand(0, 2);
+        for (const auto& [g, f] : found_) {
+            if (g != game && f.cost <= bound && f.result == result) return true;
+        }
+        return false;
+    }
 
     std::vector<Found> Best() const {
         std::vector<Found> all;
@@ -233,7 +253,9 @@ private:
         game.reserve(static_cast<std::size_t>(last));
         for (int n = 1; n <= last; ++n)
             game += static_cast<char>(child.index.cellOf[static_cast<std::size_t>(n)]);
-        Found f{path_, 0, matches, game};
+        Found f{path_, 0, matches,
+                ScoreWithEmpties(child.positions[static_cast<std::size_t>(last)].board.Discs()),
+                game};
         for (const SlipRepair& s : path_) f.cost += kPerEdit + s.cost;
         if (!matches) f.cost += kMissesResult;
         auto [it, inserted] = found_.try_emplace(std::move(game), f);
@@ -273,7 +295,8 @@ Suggestion Materialise(const SheetNumbers& numbers, const Found& found,
 
 SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) {
     SearchResult result;
-    auto search = std::make_unique<Search>(numbers, options);
+    const Clock::time_point deadline = Clock::now() + options.budget;
+    auto search = std::make_unique<Search>(numbers, options, deadline);
     if (search->RootSound() || options.top <= 0) return result;
     search->Run();
     result.budgetRanOut = search->OutOfTime();
@@ -302,6 +325,13 @@ SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) 
     }
     first.sure = !rival && !result.budgetRanOut && first.probability >= kSureShare &&
                  first.edits.size() <= kSureEditsAtMost && first.matchesResult.value_or(true);
+    if (first.sure) {
+        // The probe's time counts in the budget; a probe cut short leaves the repair unsure.
+        auto probe = std::make_unique<Search>(numbers, options, deadline);
+        first.sure = !probe->TwoSlipRival(best.front().game, best.front().result,
+                                          best.front().cost + kSureTwoSlipMargin) &&
+                     !probe->OutOfTime();
+    }
     return result;
 }
 

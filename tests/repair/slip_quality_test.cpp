@@ -172,10 +172,12 @@ TEST_P(SlipQuality, PlayedGameRanksHighAndSureIsRight) {
     std::cout << "  sure first repairs: " << sureCoverage << ", of them the game: " << sure << "\n";
     EXPECT_GE(all.Rate(), c.floor);
     EXPECT_EQ(tiesNotShown, 0) << "ties listed without saying that only the players can decide";
-    // A sure repair is the game that was played on 99 sheets in 100.
+    // A sure repair is the game that was played on 99 sheets in 100; where few sheets get one
+    // (those of several slips), a wrong one on more than one sheet in a hundred is too many.
     if (sure.sheets >= 100) {
         EXPECT_GE(sure.Rate(), 0.99);
     }
+    EXPECT_LE(sure.sheets - sure.hits, all.sheets / 100) << "sure repairs that were not the game";
     // And most sheets with one slip and the paper's result get one.
     if (c.slips == 1 && c.paper && c.within == 1) {
         EXPECT_GE(sureCoverage.Rate(), 0.75);

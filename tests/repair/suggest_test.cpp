@@ -197,6 +197,37 @@ TEST(Suggest, ThePapersResultDecidesBetweenRepairs) {
     }
 }
 
+// Moves 47, 48 and 49 of a real game written one square round, on A8, G6 and G7: two slips. A
+// swap of 46 and 48 alone also gives a sound game with the paper's count, and is far likelier than
+// the two swaps that give the game played; but such a one-edit repair of a two-slip sheet is wrong
+// far more often than one in a hundred, so it is not sure. Only 47 and 48 swapped is one slip, and
+// its repair is.
+TEST(Suggest, NoSureRepairWhereTwoSlipsReachTheSameCount) {
+    const std::string game =
+        "F5D6C3D3C4F4C5B3C2E3D2C6B4A3G3G4F3C1B5F2E2A4E1E6F6B6E7F7C7C8D7H3A6A5A2B7F8D1F1D8E8B2"
+        "H5H4H2G5G6G7A8B8A7H6H7H8G8H1B1A1G1G2";
+    const DiscCount result{30, 34};
+    SheetNumbers twoSlips = test::GameSheet(game);
+    twoSlips[At("A8")] = 47;
+    twoSlips[At("G6")] = 48;
+    twoSlips[At("G7")] = 49;
+    const SearchResult found = Suggest(twoSlips, Options(result));
+    ASSERT_FALSE(found.suggestions.empty());
+    const Suggestion& first = found.suggestions.front();
+    EXPECT_EQ(first.edits.size(), 1U);
+    EXPECT_EQ(first.matchesResult, true);
+    EXPECT_NE(first.moves, game);
+    EXPECT_FALSE(first.sure);
+
+    SheetNumbers oneSlip = test::GameSheet(game);
+    oneSlip[At("G6")] = 48;
+    oneSlip[At("G7")] = 47;
+    const SearchResult one = Suggest(oneSlip, Options(result));
+    ASSERT_FALSE(one.suggestions.empty());
+    EXPECT_EQ(one.suggestions.front().moves, game);
+    EXPECT_TRUE(one.suggestions.front().sure);
+}
+
 TEST(Suggest, AResultNoRepairReachesStillListsTheRepairs) {
     SheetNumbers sheet = test::GameSheet(kFullGame);
     std::swap(sheet[At("B3")], sheet[At("D2")]);
