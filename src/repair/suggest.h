@@ -57,7 +57,8 @@ struct Suggestion {
     // Its share of the probability among all the repairs the search found, 0 to 1, from how
     // often each of its slips happens and, with the paper's result, whether it reaches it.
     double probability = 0;
-    // Only ever the first: likely enough, and no other repair with the same final count is, so
+    // Only ever the first, a repair of one slip: likely enough, and no other repair with the same
+    // final count is, not even one of two slips a little less likely than the search lists, so
     // that it is the game that was played on all but about one sheet in a hundred.
     bool sure = false;
 };
