@@ -395,6 +395,7 @@ public:
         if (compression == Compression::None) return ReadPlain(std::move(head), in, size, {});
         const bool archive = compression == Compression::Zip || compression == Compression::Tar;
         start_ = head.substr(0, 8);
+        regularFile_ = size.has_value() && !standardInput_;
         PrefixedBuffer whole(std::move(head), in);
         bool stopped = false;
         int members = 0;
@@ -453,26 +454,30 @@ private:
     }
 
     // The name lists an archive holds, wherever they stand in it: the file is read again for
-    // them when its first games file comes. Standard input cannot be read twice.
+    // them, up to the second, when its first games file comes. Only a regular file can be read
+    // twice: a pipe or a FIFO would hand the second reader what the first is waiting for.
     void ReadArchiveNameLists() {
-        if (lookedForArchiveNames_ || standardInput_) return;
+        if (lookedForArchiveNames_ || !regularFile_) return;
         lookedForArchiveNames_ = true;
         std::ifstream again(path_, std::ios::binary);
         if (!again) return;
+        bool players = false;
+        bool tournaments = false;
         ReadArchive(start_, *again.rdbuf(), [&](const std::string& member, std::streambuf& data) {
             const std::string base = BaseNameLower(member);
             std::istream in(&data);
-            if (base == "wthor.jou") {
+            if (base == "wthor.jou" && !players) {
                 archiveNames_.players =
                     ReadWthorNameList(in, kPlayerRecordSize, Shown(member), sinks_.problem);
-                haveArchiveNames_ = true;
-            } else if (base == "wthor.trn") {
+                players = true;
+            } else if (base == "wthor.trn" && !tournaments) {
                 archiveNames_.tournaments =
                     ReadWthorNameList(in, kTournamentRecordSize, Shown(member), sinks_.problem);
-                haveArchiveNames_ = true;
+                tournaments = true;
             }
-            return true;
+            return !(players && tournaments);
         });
+        haveArchiveNames_ = players || tournaments;
     }
 
     std::string Shown(const std::string& member) const {
@@ -535,6 +540,7 @@ private:
     WthorNames archiveNames_;
     bool haveArchiveNames_ = false;
     bool lookedForArchiveNames_ = false;
+    bool regularFile_ = false;
     bool stopped_ = false;
 };
 

@@ -146,6 +146,42 @@ TEST(Compressed, DamagedDataIsNamedAndWhatCameBeforeIsKept) {
                   " is compressed inside a compressed file, which is not read; it is left out");
 }
 
+// A tar that comes through a FIFO is read once: a second reader on the FIFO would wait for a
+// writer that is gone (or take the bytes the first waits for), so its names are left empty.
+TEST(Streams, ATarThroughAFifoIsReadOnceItsNamesLeftEmpty) {
+    TempFolder folder;
+    std::vector<records::GameRecord> some = ReadFile(DataPath("tournament-games-2024.tsv")).games;
+    some.resize(5);
+    for (records::GameRecord& game : some) game.date = "2024";
+    ASSERT_TRUE(records::WriteWthor(some, folder / "WTH_2024.wtb").ok);
+    const std::string tar =
+        Packed(Packing::Tar, {{"WTH_2024.wtb", ReadBytes(folder / "WTH_2024.wtb")},
+                              {"WTHOR.JOU", ReadBytes(folder / "WTHOR.JOU")},
+                              {"WTHOR.TRN", ReadBytes(folder / "WTHOR.TRN")},
+                              {"more.tsv", "F5D6\nF5F6\n"}});
+    std::filesystem::create_directories(folder / "away");
+    const std::string fifo = folder / "away/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        for (std::size_t at = 0; at < tar.size();) {
+            const ssize_t wrote = write(fd, tar.data() + at, tar.size() - at);
+            if (wrote <= 0) break;
+            at += static_cast<std::size_t>(wrote);
+        }
+        close(fd);
+    });
+    const ReadAll all = ReadFile(fifo);
+    writer.join();
+    ASSERT_TRUE(all.outcome.ok) << all.outcome.error;
+    ASSERT_EQ(all.games.size(), 7U) << Describe(all.problems);
+    EXPECT_EQ(all.games[0].black, "");
+    EXPECT_EQ(MoveString(all.games[0]), MoveString(some[0]));
+    EXPECT_EQ(MoveString(all.games[6]), "F5F6");
+    for (const records::ReadProblem& problem : all.problems)
+        EXPECT_FALSE(problem.refused) << problem.message;
+}
+
 TEST(Streams, AnInputThatNeverEndsIsReadUpToABoundAndNamed) {
     TempFolder folder;
     const std::string fifo = folder / "fifo";
