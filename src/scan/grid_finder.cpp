@@ -222,15 +222,14 @@ std::optional<cv::Mat> LineCorrection(const cv::Mat& warped, int margin, int rea
     return Homography(keptFound, keptMeant);
 }
 
-// The corners moved onto the grid's lines as the picture shows them, the lines looked for up to
-// `reach` pixels of the warp from where the corners put them, then half as far.
-Quad Refined(const cv::Mat& gray, const Quad& corners, int reach) {
+// The corners moved onto the grid's lines as the picture shows them.
+Quad Refined(const cv::Mat& gray, const Quad& corners) {
     Quad quad = corners;
     const int margin = kWarpCell / 2;
-    for (const int near : {reach, reach / 2}) {
+    for (const int reach : {kWarpCell * 2 / 5, kWarpCell / 5}) {
         const cv::Mat toWarp = TransformTo(quad, margin);
         const cv::Mat warped = WarpTo(gray, quad, margin);
-        const std::optional<cv::Mat> correction = LineCorrection(warped, margin, near);
+        const std::optional<cv::Mat> correction = LineCorrection(warped, margin, reach);
         if (!correction) return quad;
         const cv::Mat back = (*correction * toWarp).inv();
         const auto m = static_cast<float>(margin);
@@ -497,9 +496,7 @@ GridFinding FindGrid(const cv::Mat& gray) {
     bool sawGrid = false;
     const auto tryQuads = [&](const std::vector<Quad>& quads, bool framed) {
         for (const Quad& rough : quads) {
-            // Marks place the grid within a few hundredths of a cell: the lines are looked for
-            // close by, where the numbers written in the cells rarely reach.
-            const Quad corners = Refined(gray, rough, framed ? kWarpCell / 8 : kWarpCell * 2 / 5);
+            const Quad corners = Refined(gray, rough);
             // Four marks in their places vouch for a grid too faint to show its lines.
             if (!framed && !ShowsInnerLines(WarpTo(gray, corners, 0))) continue;
             sawGrid = true;
