@@ -111,7 +111,8 @@ std::string Counted(std::uint64_t n, const char* one, const char* many) {
 }
 
 std::string TheoreticalSummary(int depth, const TheoreticalCounts& counts) {
-    return "theoretical scores at " + std::to_string(depth) + " empties for " +
+    return "theoretical scores at " +
+           Counted(static_cast<std::uint64_t>(depth), "empty", "empties") + " for " +
            Counted(counts.games, "game", "games") + ": " + std::to_string(counts.solved) +
            " solved now, " + std::to_string(counts.cached) + " found in the cache, " +
            Counted(counts.repeated, "repeated position", "repeated positions") + ", " +
@@ -302,7 +303,7 @@ int RunConvert(const ConvertOptions& options, CommandContext& context) {
             context.err << "note: " << otherDepthGames
                         << (otherDepthGames == 1 ? " game" : " games")
                         << " of WTHOR input at another depth (" << depths << ") solved again at "
-                        << depth << " empties\n";
+                        << Counted(static_cast<std::uint64_t>(depth), "empty", "empties") << '\n';
         }
         context.err << "note: " << TheoreticalSummary(depth, counts) << '\n';
     }

@@ -313,7 +313,7 @@ TEST_F(CliTest, ConvertYearlyWthorFilesOnTheCommandLine) {
     EXPECT_NE(one.err.find("note: 20 games of other years than 2020 left out\n"), std::string::npos)
         << one.err;
     // The games left out are neither solved nor counted among the theoretical scores.
-    EXPECT_NE(one.err.find("note: theoretical scores at 1 empties for 10 games: 0 solved now, "),
+    EXPECT_NE(one.err.find("note: theoretical scores at 1 empty for 10 games: 0 solved now, "),
               std::string::npos)
         << one.err;
     EXPECT_EQ(ReadBack(all), ReadBack(Path("in/WTH_2020.wtb")));
