@@ -343,16 +343,7 @@ struct Solver::Impl {
             }
             std::swap(list[i], list[top]);
             const Move& move = list[i];
-            const Set nextOwn = opp & ~move.flips;
-            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
-            int value = 0;
-            if (i == 0) {
-                value = -Child(nextOwn, nextOpp, -beta, -alpha, empties - 1, false);
-            } else {
-                value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
-                if (value > alpha && value < beta)
-                    value = -Child(nextOwn, nextOpp, -beta, -value, empties - 1, false);
-            }
+            const int value = MoveValue(own, opp, move, i == 0, alpha, beta, empties);
             if (stopped) return 0;
             if (value > best) {
                 best = value;
@@ -367,6 +358,19 @@ struct Solver::Impl {
         return best;
     }
 
+    // A move's value: the first in full window, the others with a null window first and again
+    // in full only when they beat alpha.
+    int MoveValue(Set own, Set opp, const Move& move, bool first, int alpha, int beta,
+                  int empties) {
+        const Set nextOwn = opp & ~move.flips;
+        const Set nextOpp = own | move.flips | bits::Bit(move.cell);
+        if (first) return -Child(nextOwn, nextOpp, -beta, -alpha, empties - 1, false);
+        int value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
+        if (value > alpha && value < beta)
+            value = -Child(nextOwn, nextOpp, -beta, -value, empties - 1, false);
+        return value;
+    }
+
     // The root's moves, in order, within (alpha, beta): the best value (an upper bound when all
     // fail low, a lower bound on a cut) and the move that reached it.
     int RootWindow(Set own, Set opp, const std::array<Move, 32>& list, int count, int empties,
@@ -374,16 +378,7 @@ struct Solver::Impl {
         int best = -kInfinity;
         for (int i = 0; i < count && !stopped; ++i) {
             const Move& move = list[i];
-            const Set nextOwn = opp & ~move.flips;
-            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
-            int value = 0;
-            if (i == 0) {
-                value = -Child(nextOwn, nextOpp, -beta, -alpha, empties - 1, false);
-            } else {
-                value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
-                if (value > alpha && value < beta)
-                    value = -Child(nextOwn, nextOpp, -beta, -value, empties - 1, false);
-            }
+            const int value = MoveValue(own, opp, move, i == 0, alpha, beta, empties);
             if (stopped) break;
             if (value > best) {
                 best = value;
