@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/check_command.h"
+#include "cli/command_line.h"
 #include "cli/convert_command.h"
 
 namespace velmo::cli {
@@ -62,6 +63,17 @@ struct CliTest : ::testing::Test {
         run.out = out.str();
         run.err = err.str();
         return run;
+    }
+
+    // velmo-cli's command line run in the test's process, `arguments` after the program name.
+    static Outcome RunInProcess(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "velmo-cli");
+        std::vector<const char*> argv;
+        for (const std::string& a : arguments) argv.push_back(a.c_str());
+        std::ostringstream out, err;
+        CommandContext context{out, err};
+        const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), context);
+        return {out.str(), err.str(), status};
     }
 
     // The real velmo-cli with `arguments` (quoted for the shell), as a user types it; standard

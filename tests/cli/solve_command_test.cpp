@@ -23,14 +23,9 @@ namespace {
 constexpr const char* kBoard = "--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO--";
 
 struct SolveCommand : CliTest {
-    Outcome Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"velmo-cli", "solve"});
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        CommandContext context{out, err};
-        const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), context);
-        return {out.str(), err.str(), status};
+    static Outcome Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "solve");
+        return RunInProcess(std::move(args));
     }
 };
 

@@ -88,15 +88,7 @@ struct Theoretical : CliTest {
 
     std::string UserCache() const { return Path("cache") + "/velmo/solved-positions"; }
 
-    static Outcome Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "velmo-cli");
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        std::ostringstream out, err;
-        CommandContext context{out, err};
-        const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), context);
-        return {out.str(), err.str(), status};
-    }
+    static Outcome Run(std::vector<std::string> args) { return RunInProcess(std::move(args)); }
 
     // The first `count` games of the 2024 file, then `more` lines of moves.
     std::string Games(int count, const std::string& more = "") const {
