@@ -497,6 +497,12 @@ GridFinding FindGrid(const cv::Mat& gray) {
     const auto tryQuads = [&](const std::vector<Quad>& quads, bool framed) {
         for (const Quad& rough : quads) {
             const Quad corners = Refined(gray, rough);
+            // A grid lies on the picture: corners fitted past its edge would warp only padding.
+            const bool onPicture = std::all_of(corners.begin(), corners.end(), [&](const auto& c) {
+                return std::isfinite(c.x) && std::isfinite(c.y) && c.x >= -1 && c.y >= -1 &&
+                       c.x <= gray.cols + 1 && c.y <= gray.rows + 1;
+            });
+            if (!onPicture) continue;
             // Four marks in their places vouch for a grid too faint to show its lines.
             if (!framed && !ShowsInnerLines(WarpTo(gray, corners, 0))) continue;
             sawGrid = true;
