@@ -1,7 +1,5 @@
 // velmo-cli check on real files and on broken ones: the problem lines, the summary, the JSON
 // objects and the exit status.
-#include <archive.h>
-#include <archive_entry.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "cli_fixture.h"
 #include "file_helpers.h"
+#include "packed.h"
 #include "records/reader.h"
 #include "records/writer.h"
 
@@ -196,34 +195,13 @@ TEST_F(CliTest, CheckJsonOneObjectPerGameWithItsKeys) {
               (std::vector<std::string>{"kind", "number", "square", "message"}));
 }
 
-// The members of a zip as libarchive packs them.
-std::string Zipped(const std::vector<std::pair<std::string, std::string>>& members) {
-    archive* writer = archive_write_new();
-    archive_write_set_format_zip(writer);
-    std::vector<char> buffer(1 << 20);
-    std::size_t used = 0;
-    EXPECT_EQ(archive_write_open_memory(writer, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
-    for (const auto& [name, bytes] : members) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.c_str());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
-        EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK);
-        archive_write_data(writer, bytes.data(), bytes.size());
-        archive_entry_free(entry);
-    }
-    archive_write_close(writer);
-    archive_write_free(writer);
-    return std::string(buffer.data(), used);
-}
-
 // A game of an archive is named by its member, as the archive's read problems are.
 TEST_F(CliTest, CheckNamesTheMemberOfAnArchiveAGameIsIn) {
     const std::string first = FirstGame();
     const std::string zip =
         Write("games.zip",
-              Zipped({{"2024/games.tsv", std::string(kHeader) + first + "\t33-31\tE\tA\tB\n" +
+              Packed(test::Packing::Zip,
+                     {{"2024/games.tsv", std::string(kHeader) + first + "\t33-31\tE\tA\tB\n" +
                                              first + "\t31-33\tE\tA\tB\n"},
                       {"more.ggf", "(;GM[Othello]B[F5]W[F5];)\n(;GM[Othello]B[Z9];)\n"}}));
     const Outcome run = Check({zip});

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "packed.h"
 #include "records/reader.h"
 
 namespace velmo::test {
@@ -28,13 +29,6 @@ std::string DataPath(const std::string& name);
 
 // "F5D6C3…".
 std::string MoveString(const records::GameRecord& game);
-
-// How a file of games can come compressed.
-enum class Packing { Gzip, Bzip2, Xz, Zip, Tar, TarGzip };
-
-// The files (name, bytes) packed as `packing` packs them; a stream that is only compressed holds
-// the first.
-std::string Packed(Packing packing, const std::vector<std::pair<std::string, std::string>>& files);
 
 // The problems as "game:line:column: message" lines, for a failing test to show.
 std::string Describe(const std::vector<records::ReadProblem>& problems);
