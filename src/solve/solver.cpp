@@ -97,19 +97,24 @@ struct Solver::Impl {
         return stopped;
     }
 
-    // The last empty square: whoever can play it does, or the game ends as it stands.
+    // The last empty square: whoever can play it does, or the game ends as it stands. The full
+    // board after the move is counted without being built, and so is the pass.
     int Last1(Set own, Set opp, int cell) {
-        ++nodes;
         const int mine = Count(own);
         const Set around = bits::kAround[cell];
         if ((around & opp) != 0) {
-            if (const int turned = Count(bits::Flips(own, opp, cell)); turned != 0)
+            if (const int turned = Count(bits::Flips(own, opp, cell)); turned != 0) {
+                nodes += 2;
                 return 2 * (mine + turned + 1) - 64;
+            }
         }
         if ((around & own) != 0) {
-            if (const int turned = Count(bits::Flips(opp, own, cell)); turned != 0)
+            if (const int turned = Count(bits::Flips(opp, own, cell)); turned != 0) {
+                nodes += 3;
                 return 2 * (mine - turned) - 64;
+            }
         }
+        nodes += 2;
         return mine >= 32 ? 2 * mine - 62 : 2 * mine - 64;
     }
 
@@ -197,6 +202,7 @@ struct Solver::Impl {
 
     // Negamax of the evaluation to `depth` moves, for move ordering only.
     int EvaluationSearch(Set own, Set opp, int depth, int alpha, int beta) {
+        ++nodes;
         if (depth == 0) return Evaluate(own, opp);
         const Set moves = bits::Moves(own, opp);
         if (moves == 0) {
@@ -395,7 +401,8 @@ struct Solver::Impl {
     Solution Root(Set own, Set opp, const Limits& newLimits) {
         limits = newLimits;
         stopped = false;
-        nodes = 0;
+        // The root is a position visited too.
+        nodes = 1;
         nextStopCheck = kStopCheckNodes;
         if (limits.time) deadline = std::chrono::steady_clock::now() + *limits.time;
         Solution solution;
@@ -416,12 +423,16 @@ struct Solver::Impl {
                              [](const Move& a, const Move& b) { return a.order > b.order; });
             // A window around a guess of the evaluation cuts far more than the full one; when
             // the score falls outside, the search is run again on that side, the table keeping
-            // most of the work.
-            const int guess =
-                EvaluationSearch(own, opp, kGuessDepth, -kInfinity * 16, kInfinity * 16) / 16;
-            const int even = guess - guess % 2;
-            int low = std::max(-kInfinity, even - kAspiration);
-            int high = std::min(kInfinity, even + kAspiration);
+            // most of the work. With few empties the whole search costs less than the guess.
+            int low = -kInfinity;
+            int high = kInfinity;
+            if (empties >= kEvaluationSortEmpties) {
+                const int guess =
+                    EvaluationSearch(own, opp, kGuessDepth, -kInfinity * 16, kInfinity * 16) / 16;
+                const int even = guess - guess % 2;
+                low = std::max(-kInfinity, even - kAspiration);
+                high = std::min(kInfinity, even + kAspiration);
+            }
             int alpha = 0;
             for (;;) {
                 int bestCell = -1;

@@ -176,6 +176,32 @@ TEST(Solver, BlackDiscsWithPerfectPlay) {
     EXPECT_EQ(solver.Solve(over).score, -64);
 }
 
+// Every position the search visits is a node, the full board after the last move and a pass
+// among them, though the last square's code builds neither.
+TEST(Solver, CountsEveryPositionVisited) {
+    struct Case {
+        std::string board;
+        char toMove;
+        int score;
+        std::uint64_t nodes;
+    };
+    const Case cases[] = {
+        // Black fills H8 and turns G8: the root and the full board.
+        {std::string(61, 'X') + "XO-", 'X', 64, 2},
+        // White must pass and Black fills H8: the root, the pass and the full board.
+        {std::string(61, 'X') + "XO-", 'O', -64, 3},
+        // Nobody can move: the root alone.
+        {std::string(63, 'X') + "-", 'X', 64, 1},
+    };
+    for (const Case& c : cases) {
+        Solver solver(std::size_t{1} << 20);
+        const Solution solution = solver.Solve(ParseBoard(c.board, c.toMove));
+        ASSERT_TRUE(solution.complete);
+        EXPECT_EQ(solution.score, c.score) << c.toMove;
+        EXPECT_EQ(solution.nodes, c.nodes) << c.toMove;
+    }
+}
+
 TEST(Bits, StableDiscsAreNeverTurned) {
     // A full first row and the corner A8 are stable; a lone centre disc is not.
     const std::uint64_t row = 0xFF;
