@@ -60,10 +60,13 @@ std::uint64_t Hash(Set own, Set opp) {
     return h;
 }
 
+// No initial values: a list of 32 is made at every node, and zeroing it cost more than filling it.
 struct Move {
-    Set flips = 0;
-    int cell = 0;
-    int order = 0;
+    Set flips;
+    // The opponent's moves after this one, handed to the search of the reply.
+    Set replies;
+    int cell;
+    int order;
 };
 
 // Removes the square at `index` from a list of N, keeping the others' order.
@@ -179,7 +182,9 @@ struct Solver::Impl {
         return Last<N>(own, opp, alpha, beta, squares, passed);
     }
 
-    int Child(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
+    // `moves` are the squares where `own` may play, known to the caller; the last empties' code
+    // looks at the squares one by one instead.
+    int Child(Set own, Set opp, Set moves, int alpha, int beta, int empties, bool passed) {
         static_assert(kLastEmpties == 5);
         switch (empties) {
             case 0:
@@ -196,7 +201,7 @@ struct Solver::Impl {
             case 5:
                 return LastOfSet<5>(own, opp, alpha, beta, passed);
             default:
-                return Deep(own, opp, alpha, beta, empties, passed);
+                return Deep(own, opp, moves, alpha, beta, empties, passed);
         }
     }
 
@@ -235,13 +240,14 @@ struct Solver::Impl {
             Move& move = list[count++];
             move.cell = std::countr_zero(m);
             move.flips = bits::Flips(own, opp, move.cell);
+            const Set nextOwn = opp & ~move.flips;
+            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
+            const Set replies = bits::Moves(nextOwn, nextOpp);
+            move.replies = replies;
             if (move.cell == tableMove) {
                 move.order = 1 << 30;
                 continue;
             }
-            const Set nextOwn = opp & ~move.flips;
-            const Set nextOpp = own | move.flips | bits::Bit(move.cell);
-            const Set replies = bits::Moves(nextOwn, nextOpp);
             // Fastest first: the fewer replies (corners counted twice), the sooner.
             int order = -64 * (Count(replies) + Count(replies & bits::kCorners));
             if ((bits::Bit(move.cell) & bits::kCorners) != 0) order += 32;
@@ -298,7 +304,7 @@ struct Solver::Impl {
     }
 
     // Six empties or more: the table, the stability cut-off, ordered moves and null windows.
-    int Deep(Set own, Set opp, int alpha, int beta, int empties, bool passed) {
+    int Deep(Set own, Set opp, Set moves, int alpha, int beta, int empties, bool passed) {
         ++nodes;
         // The last empties count nodes without looking, so a count that only passes through a
         // multiple may never stop on one here: look once the count has gone past the next mark.
@@ -307,10 +313,9 @@ struct Solver::Impl {
             if (ShouldStop()) return 0;
         }
         if (stopped) return 0;
-        const Set moves = bits::Moves(own, opp);
         if (moves == 0) {
             if (passed) return bits::FinalScore(own, opp);
-            return -Deep(opp, own, -beta, -alpha, empties, true);
+            return -Deep(opp, own, bits::Moves(opp, own), -beta, -alpha, empties, true);
         }
         if (alpha >= kStabilityAlpha) {
             const int ceiling = 64 - 2 * Count(bits::StableDiscs(opp, own));
@@ -370,10 +375,10 @@ struct Solver::Impl {
                   int empties) {
         const Set nextOwn = opp & ~move.flips;
         const Set nextOpp = own | move.flips | bits::Bit(move.cell);
-        if (first) return -Child(nextOwn, nextOpp, -beta, -alpha, empties - 1, false);
-        int value = -Child(nextOwn, nextOpp, -alpha - 1, -alpha, empties - 1, false);
+        if (first) return -Child(nextOwn, nextOpp, move.replies, -beta, -alpha, empties - 1, false);
+        int value = -Child(nextOwn, nextOpp, move.replies, -alpha - 1, -alpha, empties - 1, false);
         if (value > alpha && value < beta)
-            value = -Child(nextOwn, nextOpp, -beta, -value, empties - 1, false);
+            value = -Child(nextOwn, nextOpp, move.replies, -beta, -value, empties - 1, false);
         return value;
     }
 
@@ -412,7 +417,8 @@ struct Solver::Impl {
             // A pass, or the end: the score is the other side's, turned round.
             solution.score = bits::Moves(opp, own) == 0
                                  ? bits::FinalScore(own, opp)
-                                 : -Child(opp, own, -kInfinity, kInfinity, empties, true);
+                                 : -Child(opp, own, bits::Moves(opp, own), -kInfinity,
+                                          kInfinity, empties, true);
         } else {
             std::array<Move, 32> list;
             int tableMove = -1;
