@@ -133,26 +133,33 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         const auto byRanking = [](const Candidate& a, const Candidate& b) {
             return a.ranking > b.ranking;
         };
-        if (candidates.size() > width) {
-            std::nth_element(candidates.begin(),
-                             candidates.begin() + static_cast<std::ptrdiff_t>(width),
-                             candidates.end(), byRanking);
-            candidates.resize(width);
-        }
+        // The best candidates by ranking, a slice at a time, until the beam is full. A move that
+        // ends the game leaves every free cell empty: its score is final, so it is kept as a
+        // finished game and takes no place in the beam from the games that go on.
         auto& children = layers[next];
-        children.reserve(candidates.size());
-        for (const Candidate& c : candidates) {
-            const Node& parent = layer[static_cast<std::size_t>(c.parent)];
-            Node child{parent.position, parent.used | (std::uint64_t{1} << c.cell), c.score,
-                       c.parent,        static_cast<std::int8_t>(c.cell),           false};
-            child.position.PlayOrPass(Square::OfCell(c.cell));
-            child.over = next == kMaxMove || child.position.IsOver();
-            if (child.over) {
-                finished.push_back(
-                    {c.score, static_cast<int>(next), static_cast<int>(children.size())});
-                bestFinished = std::max(bestFinished, c.score);
+        std::size_t live = 0;
+        for (std::size_t from = 0; live < width && from < candidates.size();) {
+            const std::size_t to = std::min(candidates.size(), from + (width - live));
+            const auto first = candidates.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto last = candidates.begin() + static_cast<std::ptrdiff_t>(to);
+            if (to < candidates.size()) std::nth_element(first, last, candidates.end(), byRanking);
+            for (auto c = first; c != last; ++c) {
+                const Node& parent = layer[static_cast<std::size_t>(c->parent)];
+                Node child{parent.position, parent.used | (std::uint64_t{1} << c->cell), c->score,
+                           c->parent,       static_cast<std::int8_t>(c->cell),           false};
+                child.position.PlayOrPass(Square::OfCell(c->cell));
+                child.over = next == kMaxMove || child.position.IsOver();
+                if (child.over) {
+                    if (c->score < cutoff) continue;
+                    finished.push_back(
+                        {c->score, static_cast<int>(next), static_cast<int>(children.size())});
+                    bestFinished = std::max(bestFinished, c->score);
+                } else {
+                    ++live;
+                }
+                children.push_back(child);
             }
-            children.push_back(child);
+            from = to;
         }
     }
 

@@ -167,6 +167,95 @@ TEST(Decoder, AGameThatEndsEarlyLeavesTheRestEmpty) {
     EXPECT_TRUE(decoding.Sure());
 }
 
+// A game over before its sixtieth move, and a legal game that goes on from the same moves.
+struct EarlyEnd {
+    const char* name;
+    const char* early;
+    const char* onward;
+    // A share of the differing cells' probability that still picks the right game but leaves
+    // it close enough to the other to ask.
+    double balance;
+};
+
+const std::vector<EarlyEnd> kEarlyEnds = {
+    // Black wipes White out at move 9; the other game plays F2 instead and fills the board.
+    {"a wipe-out at move 9", "D3C3B3D2E1D6D7E3F4",
+     "D3C3B3D2E1D6D7E3F2B2B1A1F3C1B4D1C2F1A2G1E2A3G2H2H1G3H3F4F5A5C6B5C5A4G5C4A6G4H5H4B6E6F6G6"
+     "H6A7A8B7C7E7F7G7H7B8C8D8E8F8G8H8",
+     0.505},
+    // A tournament game of 2025 that leaves H8 to nobody; the other plays A5 before G7 and
+    // then H8.
+    {"H8 left empty at move 59",
+     "F5D6C5F4E3C6D3F6E6B5C4F3D7C7B6E8A6E7C8A4B4E2D8B8F1D2G5C3B3C2E1G4F2H4G3H3A3A2F7D1C1B2B1F8"
+     "G6H5H7B7A8A7G8G2H1G1H2A1H6G7A5",
+     "F5D6C5F4E3C6D3F6E6B5C4F3D7C7B6E8A6E7C8A4B4E2D8B8F1D2G5C3B3C2E1G4F2H4G3H3A3A2F7D1C1B2B1F8"
+     "G6H5H7B7A8A7G8G2H1G1H2A1H6A5G7H8",
+     0.6},
+};
+
+// Where the two games differ, a cell reads the early game's value with `early` of the
+// probability and the other's with the rest of 95 %; where they agree, their value at 95 %.
+CellReadings Blend(const SheetNumbers& early, const SheetNumbers& onward, double share) {
+    CellReadings readings = UniformReadings();
+    for (int cell = 0; cell < 64; ++cell) {
+        const Square square = Square::OfCell(cell);
+        if (IsCentre(square)) continue;
+        const auto a = static_cast<int>(early[static_cast<std::size_t>(cell)]);
+        const auto b = static_cast<int>(onward[static_cast<std::size_t>(cell)]);
+        if (a == b)
+            SetShares(readings, square, {{a, 0.95}});
+        else
+            SetShares(readings, square, {{a, 0.95 * share}, {b, 0.95 * (1 - share)}});
+    }
+    return readings;
+}
+
+// An early end leaves its empty cells to their empty probabilities and is weighed against the
+// games that go on by the whole sheet's probability, both ways.
+TEST(Decoder, AGameOverEarlyAndAGameThatGoesOnWeighByTheWholeSheet) {
+    for (const EarlyEnd& c : kEarlyEnds) {
+        SCOPED_TRACE(c.name);
+        const SheetNumbers early = NumbersOfMoves(c.early);
+        const SheetNumbers onward = NumbersOfMoves(c.onward);
+        ASSERT_TRUE(IsLegalGame(early));
+        ASSERT_TRUE(IsLegalGame(onward));
+        ASSERT_TRUE(ReplaySheet(early).gameOver);
+        for (const double share : {0.9, c.balance}) {
+            SCOPED_TRACE(share);
+            const Decoding ends = Decode(Blend(early, onward, share));
+            EXPECT_EQ(ends.numbers, early);
+            EXPECT_EQ(ends.moves, test::SquaresOf(c.early));
+            const Decoding goesOn = Decode(Blend(early, onward, 1 - share));
+            EXPECT_EQ(goesOn.numbers, onward);
+            EXPECT_EQ(goesOn.moves.size(), 60U);
+            // Clear digits leave nothing to ask either way; a near balance asks.
+            EXPECT_EQ(ends.Sure(), share == 0.9);
+            EXPECT_EQ(goesOn.Sure(), share == 0.9);
+            EXPECT_FALSE(ends.slip);
+            EXPECT_FALSE(goesOn.slip);
+        }
+    }
+}
+
+// The move that ends a game gives it its whole score at once; it must not take the place of a
+// game that goes on. Here the digits favour the ending move, but the game that goes on reads
+// far better as a whole, and a beam of one follows it.
+TEST(Decoder, AGameThatEndsTakesNoPlaceFromTheGamesThatGoOn) {
+    const EarlyEnd& c = kEarlyEnds.front();
+    const SheetNumbers onward = NumbersOfMoves(c.onward);
+    CellReadings readings = ReadingsOf(onward, 0.9);
+    SetShares(readings, At("F4"), {{9, 0.9}, {28, 0.09}});
+    SetShares(readings, At("F2"), {{0, 0.6}, {9, 0.3}});
+    for (const int width : {1, 4, DecodeOptions{}.beamWidth}) {
+        SCOPED_TRACE(width);
+        DecodeOptions options;
+        options.beamWidth = width;
+        const Decoding decoding = Decode(readings, options);
+        EXPECT_EQ(decoding.numbers, onward);
+        EXPECT_FALSE(decoding.slip);
+    }
+}
+
 TEST(Decoder, ASheetThatIsNoGameIsASlipForTheRepairSearch) {
     // The writer swapped the first two moves: D6 cannot open the game.
     SheetNumbers slipped = NumbersOfMoves(test::kSampleGame);

@@ -96,9 +96,11 @@ TEST_F(SheetReader, PhotosReadToTheirTrueGames) {
         const Replay game = ReplaySheet(truth.grid);
         if (!game.gameOver) {
             // A game left unfinished (lost on time) is no legal whole game: the sheet is said
-            // to hold a slip, for the repair search, and never passes as sure.
+            // to hold a slip and never passes as sure, and the repair search starts from the
+            // numbers as written.
             EXPECT_TRUE(decoding.slip);
             EXPECT_FALSE(reading.decoding.Sure());
+            EXPECT_EQ(reading.decoding.reading, truth.grid);
             continue;
         }
         EXPECT_TRUE(decoding.Sure()) << answers.size() << " answers";
