@@ -415,10 +415,10 @@ struct Solver::Impl {
         const Set moves = bits::Moves(own, opp);
         if (moves == 0) {
             // A pass, or the end: the score is the other side's, turned round.
-            solution.score = bits::Moves(opp, own) == 0
-                                 ? bits::FinalScore(own, opp)
-                                 : -Child(opp, own, bits::Moves(opp, own), -kInfinity,
-                                          kInfinity, empties, true);
+            solution.score =
+                bits::Moves(opp, own) == 0
+                    ? bits::FinalScore(own, opp)
+                    : -Child(opp, own, bits::Moves(opp, own), -kInfinity, kInfinity, empties, true);
         } else {
             std::array<Move, 32> list;
             int tableMove = -1;
