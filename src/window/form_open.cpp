@@ -18,6 +18,11 @@ bool Form::ReplaceSheet(const std::array<std::string, 64>& cells, const std::str
     SetRepairs(std::move(repairs));
     const bool loaded = LoadSheet(cells, black, white, tournament);
     EndStep();
+    // Another game's sheet owes nothing to the picture read before: its questions go.
+    if (!sameGame && scan_.Active()) {
+        scan_.Clear();
+        if (onScanChanged) onScanChanged();
+    }
     return loaded;
 }
 
@@ -85,7 +90,14 @@ bool Form::ReadPicture(const std::string& path) {
 }
 
 bool Form::ShowNewScan() {
-    if (onSheetLabel && scan_.Label()) onSheetLabel(*scan_.Label());
+    if (onSheetLabel && scan_.Label()) {
+        // The game the code names is opened first; the reading is set aside meanwhile, so the
+        // opening does not end it.
+        SheetScan read = std::move(scan_);
+        scan_ = SheetScan();
+        onSheetLabel(*read.Label());
+        scan_ = std::move(read);
+    }
     return ShowScan();
 }
 

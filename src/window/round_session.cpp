@@ -1,6 +1,7 @@
 #include "window/round_session.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "notation/notation.h"
 #include "records/sheet.h"
@@ -93,8 +94,13 @@ void RoundSession::OpenEntry(int index) {
     }
     const std::string tournament =
         workbook_->Info().name + " - " + tournament::PlaceText(entry.round, entry.table);
-    if (const std::optional<tournament::StoredGame> game =
-            workbook_->Game(entry.round, entry.table)) {
+    if (const scan::SheetReading* reading = Waiting(entry.round, entry.table)) {
+        // A sheet read from a photo, with its questions: the pairing's names, the numbers read.
+        form_.OpenSheet({}, entry.black, entry.white, tournament);
+        form_.ScanState().Take(*reading);
+        form_.ShowScan();
+    } else if (const std::optional<tournament::StoredGame> game =
+                   workbook_->Game(entry.round, entry.table)) {
         form_.OpenSheet(game->cells, game->black, game->white, tournament, game->repairs);
     } else {
         form_.OpenSheet({}, entry.black, entry.white, tournament);
@@ -146,7 +152,10 @@ tournament::Status RoundSession::StoreInHand() {
     game.moves = MoveString(ReplaySheet(numbers));
     game.repairs = form_.AppliedRepairs();
     tournament::Status status = workbook_->Store(game);
-    if (status) Reload();
+    if (status) {
+        waiting_.erase({entry.round, entry.table});
+        Reload();
+    }
     return status;
 }
 
@@ -195,6 +204,137 @@ tournament::Status RoundSession::StoreAndOpenTable(int round, int table) {
     round_ = round;
     entries_ = entries;
     OpenEntry(static_cast<int>(entry - entries.begin()));
+    return status;
+}
+
+const scan::SheetReading* RoundSession::Waiting(int round, int table) const {
+    const auto found = waiting_.find({round, table});
+    return found == waiting_.end() ? nullptr : &found->second;
+}
+
+std::vector<PicturePlace> RoundSession::PlanPictures(
+    const std::vector<RoundPicture>& pictures) const {
+    std::vector<PicturePlace> plan(pictures.size());
+    if (!Storing()) return plan;
+    const std::string name = workbook_->Info().name;
+    const auto hasGame = [&](int round, int table) {
+        return Waiting(round, table) != nullptr || workbook_->Game(round, table).has_value();
+    };
+    // Which picture took each table, so a second sheet for it is named with the first.
+    std::map<std::pair<int, int>, std::string> taken;
+    std::vector<std::size_t> unlabelled;
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        const scan::SheetReading& reading = pictures[k].reading;
+        PicturePlace& place = plan[k];
+        place.path = pictures[k].path;
+        if (!reading.Read()) {
+            place.message = PictureError(place.path, reading);
+            continue;
+        }
+        place.unsure = !reading.decoding.Sure();
+        if (!reading.label) {
+            unlabelled.push_back(k);
+            continue;
+        }
+        const scan::SheetLabel& label = *reading.label;
+        const std::string where = tournament::PlaceText(label.round, label.table);
+        if (label.tournament != name) {
+            place.message = place.path + ": the sheet is for " + where + " of \"" +
+                            label.tournament + "\", not of this tournament";
+            continue;
+        }
+        const std::vector<tournament::RoundEntry> entries = workbook_->Round(label.round);
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const auto& e) { return e.table == label.table; })) {
+            place.message =
+                place.path + ": the sheet is for " + where + ", which the tournament does not have";
+            continue;
+        }
+        const auto [first, fresh] = taken.insert({{label.round, label.table}, place.path});
+        if (!fresh) {
+            place.message = place.path + ": the sheet is for " + where + ", as is " +
+                            first->second + ", which takes it";
+            continue;
+        }
+        place.round = label.round;
+        place.table = label.table;
+        place.replaces = hasGame(label.round, label.table);
+    }
+
+    std::sort(unlabelled.begin(), unlabelled.end(), [&](std::size_t a, std::size_t b) {
+        return NameOrderLess(std::filesystem::path(pictures[a].path).filename().string(),
+                             std::filesystem::path(pictures[b].path).filename().string());
+    });
+    std::vector<int> free;
+    for (const tournament::RoundEntry& entry : workbook_->Round(round_)) {
+        if (entry.state == tournament::GameState::NotTyped && !hasGame(round_, entry.table) &&
+            !taken.contains({round_, entry.table}))
+            free.push_back(entry.table);
+    }
+    std::sort(free.begin(), free.end());
+    std::size_t next = 0;
+    for (const std::size_t k : unlabelled) {
+        PicturePlace& place = plan[k];
+        if (next == free.size()) {
+            place.message = place.path + ": no table of round " + std::to_string(round_) +
+                            " is left without a game";
+            continue;
+        }
+        place.round = round_;
+        place.table = free[next++];
+    }
+    return plan;
+}
+
+void RoundSession::KeepStored(PicturePlace& place) {
+    place.message = place.path + ": " + tournament::PlaceText(place.round, place.table) +
+                    " keeps the game it has";
+    place.round = 0;
+    place.table = 0;
+}
+
+tournament::Status RoundSession::PlacePictures(std::vector<RoundPicture> pictures,
+                                               const std::vector<PicturePlace>& plan) {
+    if (!Storing() || pictures.size() != plan.size()) return {};
+    std::vector<tournament::StoredGame> games;
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const PicturePlace& place = plan[k];
+        if (!place.Placed() || place.unsure) continue;
+        const std::vector<tournament::RoundEntry> entries = workbook_->Round(place.round);
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const auto& e) { return e.table == place.table; });
+        if (entry == entries.end()) continue;
+        tournament::StoredGame game;
+        game.round = place.round;
+        game.table = place.table;
+        game.black = entry->black;
+        game.white = entry->white;
+        game.paperResult = entry->paperResult;
+        const SheetNumbers& numbers = pictures[k].reading.decoding.numbers;
+        for (int cell = 0; cell < 64; ++cell) {
+            const std::int64_t n = numbers[static_cast<std::size_t>(cell)];
+            if (n > 0) game.cells[static_cast<std::size_t>(cell)] = TwoDigitText(n);
+        }
+        game.moves = MoveString(ReplaySheet(numbers));
+        games.push_back(std::move(game));
+    }
+    tournament::Status status = workbook_->Store(games);
+    if (!status) return status;
+    for (const tournament::StoredGame& game : games) waiting_.erase({game.round, game.table});
+    std::optional<int> firstWaiting;
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const PicturePlace& place = plan[k];
+        if (!place.Placed() || !place.unsure) continue;
+        waiting_[{place.round, place.table}] = std::move(pictures[k].reading);
+        if (place.round == round_ && (!firstWaiting || place.table < *firstWaiting))
+            firstWaiting = place.table;
+    }
+    Reload();
+    int open = current_ >= 0 ? current_ : 0;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        if (firstWaiting && entries_[k].table == *firstWaiting) open = static_cast<int>(k);
+    }
+    OpenEntry(open);
     return status;
 }
 

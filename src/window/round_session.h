@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "records/game_record.h"
 #include "tournament/workbook.h"
+#include "window/round_pictures.h"
 
 namespace velmo {
 
@@ -65,6 +67,23 @@ public:
     // that table of that round. A table the workbook does not have is said, and nothing moves.
     tournament::Status StoreAndOpenTable(int round, int table);
 
+    // A round's photos: where each goes. A sheet whose code names a table of this tournament
+    // goes there; the others, in the order of their files' names, onto the tables of the round
+    // shown that have no game yet (none stored, none waiting). A picture that gave no sheet, a
+    // sheet of another tournament or of a table it does not have, and a picture left over when
+    // no table is free take no table, each with the reason. A place may replace a game there:
+    // the caller asks first.
+    std::vector<PicturePlace> PlanPictures(const std::vector<RoundPicture>& pictures) const;
+    // The director keeps the game at a place rather than the one read.
+    static void KeepStored(PicturePlace& place);
+    // Puts the pictures where the plan says: the sure games are stored (one transaction), the
+    // unsure wait for the director, who opens them one by one; then the first game waiting in
+    // the round shown is opened, or the game in hand again. Store the game in hand first.
+    tournament::Status PlacePictures(std::vector<RoundPicture> pictures,
+                                     const std::vector<PicturePlace>& plan);
+    // A reading waiting at a table for the director's answers; null when none.
+    const scan::SheetReading* Waiting(int round, int table) const;
+
     // The players' names, for completing the name boxes.
     std::vector<std::string> PlayerNames() const;
 
@@ -84,6 +103,9 @@ private:
     std::unique_ptr<tournament::Workbook> workbook_;
     std::string browsedPath_;
     std::vector<records::GameRecord> browsed_;
+    // Sheets read from photos that need answers, by round and table: opening the table shows
+    // the reading with its questions, and storing it ends the wait.
+    std::map<std::pair<int, int>, scan::SheetReading> waiting_;
     int round_ = 1;
     std::vector<tournament::RoundEntry> entries_;
     int current_ = -1;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "window/round_pictures.h"
+
 namespace velmo {
 
 namespace {
@@ -23,8 +25,7 @@ bool SheetScan::Read(const std::string& path, const std::string& programDirector
     }
     scan::SheetReading reading = scan::ReadSheetFile(path, *model_, {});
     if (!reading.Read()) {
-        error = reading.error.rfind("cannot read ", 0) == 0 ? reading.error
-                                                            : path + ": " + reading.error;
+        error = PictureError(path, reading);
         return false;
     }
     Take(std::move(reading));
