@@ -55,20 +55,22 @@ inline constexpr Rays kRays = MakeRays();
 // The discs of `opp` that a move of `own` on the empty square `cell` turns. Along a ray whose
 // index grows, the first square that is not the opponent's is the lowest bit of the ray outside
 // `opp`; where the index falls, the highest. The line is turned when that square is `own`'s.
+// No branches: whether a line turns is too random to guess.
 inline Set Flips(Set own, Set opp, int cell) {
     Set flips = 0;
     for (int d = 0; d < 4; ++d) {
         const Set ray = kRays.up[cell][d];
         const Set open = ray & ~opp;
         const Set first = open & (0 - open);
-        if ((first & own) != 0) flips |= (first - 1) & ray;
+        flips |= (first - 1) & ray & (0 - static_cast<Set>((first & own) != 0));
     }
     for (int d = 0; d < 4; ++d) {
         const Set ray = kRays.down[cell][d];
         // Bit 0 as a stand-in when the whole ray is the opponent's; it is on the ray only when
         // it is the opponent's, so it never turns a line.
-        const Set first = std::bit_floor((ray & ~opp) | 1U);
-        if ((first & own & ray) != 0) flips |= ray & ~((first << 1) - 1);
+        const int high = 63 - std::countl_zero((ray & ~opp) | 1U);
+        const Set turns = 0 - (((own & ray) >> high) & 1U);
+        flips |= ray & (0 - (Set{2} << high)) & turns;
     }
     return flips;
 }
