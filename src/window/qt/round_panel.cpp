@@ -1,5 +1,6 @@
 #include "window/qt/round_panel.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +15,17 @@
 #include "window/round_session.h"
 
 namespace velmo::qt {
+
+namespace {
+
+QString WaitingState(const scan::SheetReading& reading) {
+    const std::size_t asked = reading.decoding.ask.size();
+    if (reading.decoding.slip) return QStringLiteral("read, a slip");
+    return asked == 1 ? QStringLiteral("read, 1 question")
+                      : QStringLiteral("read, %1 questions").arg(asked);
+}
+
+}  // namespace
 
 RoundPanel::RoundPanel(RoundSession& session, QWidget* parent)
     : QDialog(parent), session_(session) {
@@ -91,20 +103,29 @@ void RoundPanel::Refresh() {
     table_->setRowCount(static_cast<int>(entries.size()));
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const tournament::RoundEntry& entry = entries[k];
+        const scan::SheetReading* waiting =
+            session_.Browsing() ? nullptr : session_.Waiting(entry.round, entry.table);
         const QString cells[] = {
             QString::number(entry.table), QString::fromStdString(entry.black),
             QString::fromStdString(entry.white),
             entry.paperResult ? QString::fromStdString(ResultText(*entry.paperResult)) : QString(),
-            QString::fromLatin1(tournament::StateName(entry.state))};
+            waiting ? WaitingState(*waiting)
+                    : QString::fromLatin1(tournament::StateName(entry.state))};
         for (int column = 0; column < 5; ++column) {
-            table_->setItem(static_cast<int>(k), column, new QTableWidgetItem(cells[column]));
+            auto* item = new QTableWidgetItem(cells[column]);
+            // A game read from a photo that needs the director's answers, as its cells are.
+            if (waiting) item->setBackground(QColor(0xFF, 0xB0, 0x00, 0x60));
+            table_->setItem(static_cast<int>(k), column, item);
         }
     }
     if (session_.Current() >= 0) table_->selectRow(session_.Current());
     refreshing_ = false;
 }
 
-void RoundPanel::SetMessage(const QString& message) { message_->setText(message); }
+void RoundPanel::SetMessage(const QString& message, bool error) {
+    message_->setStyleSheet(error ? QStringLiteral("color: #b00000") : QString());
+    message_->setText(message);
+}
 
 void RoundPanel::OpenRow(int row) {
     if (refreshing_ || row < 0) return;

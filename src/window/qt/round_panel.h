@@ -25,8 +25,9 @@ public:
     void ShowBeside();
     // Lists the round again, after a store or an opened game.
     void Refresh();
-    // A message under the list, in red: why a store failed. Empty clears it.
-    void SetMessage(const QString& message);
+    // A message under the list, in red: why a store failed; or, not an error, what a command
+    // did. Empty clears it.
+    void SetMessage(const QString& message, bool error = true);
 
     QTableWidget& Table() { return *table_; }
 

@@ -9,8 +9,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStringListModel>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +26,7 @@
 #include "window/qt/round_panel.h"
 #include "window/qt/shortcut_release_filter.h"
 #include "window/qt/tournament_menu_dialog.h"
+#include "window/round_pictures.h"
 #include "window/round_session.h"
 
 namespace velmo::qt {
@@ -97,9 +102,23 @@ TournamentMenu::TournamentMenu(Form& form, Platform& platform, QMainWindow& wind
     Build(window, filter);
 }
 
+struct TournamentMenu::PictureJob {
+    std::vector<std::string> paths;
+    // The workbook the pictures are for: another opened meanwhile takes none of them.
+    std::string workbook;
+    std::atomic<int> read{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    bool loaded = false;
+    std::string error;
+    std::vector<RoundPicture> pictures;
+};
+
 // The panel shows the session: it goes first.
 TournamentMenu::~TournamentMenu() {
     form_.onSheetLabel = nullptr;
+    if (pictures_) pictures_->stop = true;
+    if (reader_.joinable()) reader_.join();
     delete panel_;
 }
 
@@ -127,6 +146,9 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     QAction* back = add("mnuPreviousGame", "Previous game");
     back->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     QAction* panel = add("mnuRoundPanel", "Round panel");
+    menu->addSeparator();
+    readPictures_[0] = add("mnuReadRoundPictures", "Read round from pictures…");
+    readPictures_[1] = add("mnuReadRoundFolder", "Read round from folder…");
     players_ = players;
     pairings_ = pairings;
     export_ = exporting;
@@ -198,6 +220,113 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     connect(forward, &QAction::triggered, this, [this] { Step(1); });
     connect(back, &QAction::triggered, this, [this] { Step(-1); });
     connect(panel, &QAction::triggered, panel_, &RoundPanel::ShowBeside);
+    connect(readPictures_[0], &QAction::triggered, this, [this] {
+        const QStringList paths = QFileDialog::getOpenFileNames(
+            &window_, QStringLiteral("Read round from pictures"), QString(),
+            QStringLiteral(
+                "Pictures (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.webp);;All files (*)"));
+        if (!paths.isEmpty()) ReadRoundPictures(paths);
+    });
+    connect(readPictures_[1], &QAction::triggered, this, [this] {
+        const QString folder =
+            QFileDialog::getExistingDirectory(&window_, QStringLiteral("Read round from folder"));
+        if (folder.isEmpty()) return;
+        QStringList paths;
+        for (const std::string& path : PicturesInFolder(Native(folder)))
+            paths << QFile::decodeName(path.c_str());
+        if (paths.isEmpty()) {
+            Message(Native(folder) + ": the folder holds no pictures");
+            return;
+        }
+        ReadRoundPictures(paths);
+    });
+    picturePoll_ = new QTimer(this);
+    picturePoll_->setInterval(50);
+    connect(picturePoll_, &QTimer::timeout, this, &TournamentMenu::PollPictures);
+}
+
+bool TournamentMenu::ReadRoundPictures(const QStringList& paths) {
+    if (!session_->Storing() || ReadingPictures() || paths.isEmpty()) return false;
+    if (reader_.joinable()) reader_.join();
+    auto job = std::make_shared<PictureJob>();
+    for (const QString& path : paths) job->paths.push_back(Native(path));
+    job->workbook = session_->Workbook()->Path();
+    const std::string model =
+        (std::filesystem::path(platform_.ProgramDirectory()) / "models" / "cells.onnx").string();
+    pictures_ = job;
+    reader_ = std::thread([job, model] {
+        job->loaded = velmo::ReadRoundPictures(job->paths, model, job->pictures, job->error,
+                                               &job->read, &job->stop);
+        job->done = true;
+    });
+    UpdateActions();
+    panel_->ShowBeside();
+    PollPictures();
+    picturePoll_->start();
+    return true;
+}
+
+void TournamentMenu::PollPictures() {
+    if (!pictures_) return;
+    if (!pictures_->done) {
+        panel_->SetMessage(QStringLiteral("Reading pictures: %1 of %2…")
+                               .arg(pictures_->read.load())
+                               .arg(pictures_->paths.size()),
+                           false);
+        return;
+    }
+    picturePoll_->stop();
+    reader_.join();
+    PlacePictures();
+}
+
+void TournamentMenu::PlacePictures() {
+    const std::shared_ptr<PictureJob> job = std::move(pictures_);
+    pictures_.reset();
+    UpdateActions();
+    const auto finish = [this](const std::string& failure) {
+        if (!failure.empty()) {
+            panel_->SetMessage(QString::fromStdString(failure));
+            Message(failure);
+        }
+        panel_->Refresh();
+        UpdateNames();
+        emit picturesPlaced();
+    };
+    if (!job->loaded) return finish(job->error);
+    if (!session_->Storing() || session_->Workbook()->Path() != job->workbook) {
+        return finish("the pictures were read for " + job->workbook +
+                      ", which is no longer open; no game was placed");
+    }
+    // The game in hand first, so the plan sees every game the round has.
+    if (const tournament::Status stored = session_->StoreInHand(); !stored)
+        return finish(stored.message);
+    std::vector<PicturePlace> plan = session_->PlanPictures(job->pictures);
+    std::string replaced;
+    for (const PicturePlace& place : plan) {
+        if (place.Placed() && place.replaces)
+            replaced += "\n" + tournament::PlaceText(place.round, place.table) + ": " + place.path;
+    }
+    if (!replaced.empty() &&
+        QMessageBox::question(
+            &window_, QString::fromLatin1(kAppTitle),
+            QString::fromStdString("These tables have a game already:" + replaced +
+                                   "\n\nReplace their games with the ones read?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+        for (PicturePlace& place : plan) {
+            if (place.Placed() && place.replaces) RoundSession::KeepStored(place);
+        }
+    }
+    if (const tournament::Status placed = session_->PlacePictures(std::move(job->pictures), plan);
+        !placed)
+        return finish(placed.message);
+    std::string nowhere;
+    for (const PicturePlace& place : plan) {
+        if (!place.message.empty()) nowhere += "\n" + place.message;
+    }
+    if (!nowhere.empty()) Message(PlacementSummary(plan) + ":" + nowhere);
+    panel_->SetMessage(QString::fromStdString(PlacementSummary(plan)), false);
+    finish({});
 }
 
 void TournamentMenu::Message(const std::string& text) {
@@ -214,6 +343,7 @@ void TournamentMenu::UpdateActions() {
     export_->setEnabled(session_->Workbook() != nullptr && !session_->Browsing());
     importInto_->setEnabled(session_->Browsing());
     for (QAction* action : moves_) action->setEnabled(session_->Active());
+    for (QAction* action : readPictures_) action->setEnabled(storing && !ReadingPictures());
 }
 
 void TournamentMenu::Started() {

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <thread>
 
 #include "records/game_record.h"
 #include "tournament/workbook.h"
@@ -12,6 +14,7 @@ class QAction;
 class QLineEdit;
 class QMainWindow;
 class QStringListModel;
+class QTimer;
 
 namespace velmo {
 class Form;
@@ -58,9 +61,19 @@ public:
     bool Export(const QString& path, records::Format format);
     void StoreAndNext();
     void Step(int step);
+    // Read round from pictures… and from folder…: the pictures are read away from the window,
+    // which goes on taking input, and then placed into the round's games (RoundSession::
+    // PlanPictures); a game already there is replaced only when the director says so in a box.
+    // False when no workbook open to change, or pictures are being read already.
+    bool ReadRoundPictures(const QStringList& paths);
+    bool ReadingPictures() const { return pictures_ != nullptr; }
 
     RoundSession& Session() { return *session_; }
     RoundPanel& Panel() { return *panel_; }
+
+signals:
+    // After the pictures read for a round were placed, or found nowhere to go.
+    void picturesPlaced();
 
 private:
     void Build(QMainWindow& window, ShortcutReleaseFilter& filter);
@@ -74,6 +87,10 @@ private:
     void UpdateActions();
     void UpdateNames();
     void ShowStatus(bool ok, const std::string& message);
+    void PollPictures();
+    void PlacePictures();
+
+    struct PictureJob;
 
     Form& form_;
     Platform& platform_;
@@ -87,6 +104,12 @@ private:
     QAction* export_ = nullptr;
     QAction* importInto_ = nullptr;
     QAction* moves_[3] = {};
+    QAction* readPictures_[2] = {};
+    // The pictures being read, and the thread reading them; it is told to stop and waited for
+    // when the window closes.
+    std::shared_ptr<PictureJob> pictures_;
+    std::thread reader_;
+    QTimer* picturePoll_ = nullptr;
 };
 
 }  // namespace velmo::qt
