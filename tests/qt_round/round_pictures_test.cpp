@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -202,6 +204,28 @@ private slots:
         QVERIFY2(
             told.find("coded.jpg: round 1, table 1 keeps the game it has") != std::string::npos,
             told.c_str());
+    }
+
+    void AFolderDroppedOnTheWindowIsARoundsPhotos() {
+        Round round(folder.path().toStdString() + "/drop");
+        const std::filesystem::path photos = round.root / "dropped";
+        std::filesystem::create_directories(photos);
+        std::filesystem::copy_file(kPhotos + "sheet-01.jpg", photos / "b.jpg");
+        std::filesystem::copy_file(kPhotos + "sheet-06.jpg", photos / "a.jpg");
+        QSignalSpy placed(&round.Menu(), &velmo::qt::TournamentMenu::picturesPlaced);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(photos.string()))});
+        const QPoint centre = round.window->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(round.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(centre), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(round.window.get(), &drop);
+        QVERIFY(round.Menu().ReadingPictures());
+        QVERIFY(placed.wait(60000));
+        QCOMPARE(round.Stored(2), TrueMoves("sheet-06.jpg"));
+        QCOMPARE(round.Stored(3), TrueMoves("sheet-01.jpg"));
+        QCOMPARE(round.Stored(1), std::string(Round::kTableOne));
     }
 
 private:

@@ -32,6 +32,7 @@
 #include "window/qt/scan_questions.h"
 #include "window/qt/shortcut_release_filter.h"
 #include "window/qt/tournament_menu.h"
+#include "window/round_pictures.h"
 #include "window/round_session.h"
 #include "window/sheet_file.h"
 
@@ -413,6 +414,28 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    // In a tournament, a folder or several pictures dropped are a round's photos.
+    if (tournament_->Session().Storing()) {
+        QStringList pictures;
+        if (QFileInfo(path).isDir()) {
+            for (const std::string& file : PicturesInFolder(QFile::encodeName(path).toStdString()))
+                pictures << QFile::decodeName(file.c_str());
+        } else {
+            for (const QUrl& url : event->mimeData()->urls()) {
+                if (url.isLocalFile() && IsPicture(url.toLocalFile()))
+                    pictures << url.toLocalFile();
+            }
+        }
+        if (QFileInfo(path).isDir() || pictures.size() > 1) {
+            if (pictures.isEmpty())
+                platform_->MessageBox(QFile::encodeName(path).toStdString() +
+                                      ": the folder holds no pictures");
+            else if (!tournament_->ReadRoundPictures(pictures))
+                platform_->MessageBox(
+                    "the pictures given before are still being read; nothing more was read");
+            return;
+        }
+    }
     if (IsPicture(path)) {
         form_->ReadPicture(QFile::encodeName(path).toStdString());
         return;
