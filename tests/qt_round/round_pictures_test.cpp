@@ -228,6 +228,28 @@ private slots:
         QCOMPARE(round.Stored(1), std::string(Round::kTableOne));
     }
 
+    void PicturesReadForAWorkbookClosedMeanwhileGoNowhere() {
+        Round round(folder.path().toStdString() + "/closed");
+        const std::string photo = (round.root / "a.jpg").string();
+        std::filesystem::copy_file(kPhotos + "sheet-01.jpg", photo);
+        QSignalSpy placed(&round.Menu(), &velmo::qt::TournamentMenu::picturesPlaced);
+        QVERIFY(round.Menu().ReadRoundPictures({QString::fromStdString(photo)}));
+        // Another workbook is made while the picture is read; it gets no game from it.
+        QVERIFY(round.Menu().NewTournament(
+            QString::fromStdString((round.root / "other.velmo").string()),
+            QStringLiteral("Winter Open")));
+        QVERIFY(round.Menu().ImportPairings(
+            QString::fromStdString((round.root / "pairings.csv").string())));
+        QVERIFY(placed.wait(60000));
+        QCOMPARE(round.Stored(1), std::string("(none)"));
+        QCOMPARE(round.Stored(2), std::string("(none)"));
+        QVERIFY(!round.platform.messages.empty());
+        const std::string& told = round.platform.messages.back();
+        QVERIFY2(
+            told.find("t.velmo, which is no longer open; no game was placed") != std::string::npos,
+            told.c_str());
+    }
+
 private:
     QTemporaryDir folder;
 };
