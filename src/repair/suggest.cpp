@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "notation/notation.h"
+#include "repair/move_quality.h"
 #include "repair/slips.h"
 #include "repair/words.h"
 
@@ -72,7 +73,10 @@ struct Node {
 
 struct Found {
     std::vector<SlipRepair> path;
+    // Minus the log of its probability: its slips, the paper's result and how well it is played.
     double cost = 0;
+    // The part of it from the slips and the paper's result alone.
+    double slipCost = 0;
     bool matches = true;
     // The final count with the empty squares given to the winner.
     DiscCount result;
@@ -125,13 +129,6 @@ public:
         }
     }
 
-    // The sum over all repairs found of e^-cost, relative to the best, for the shares.
-    double Total(double best) const {
-        double total = 0;
-        for (const auto& [game, f] : found_) total += std::exp(best - f.cost);
-        return total;
-    }
-
     bool OutOfTime() const { return outOfTime_; }
 
     // Whether a sound game other than `game`, of up to two slips, reaches `result` at a cost of
@@ -146,13 +143,12 @@ public:
         return false;
     }
 
-    std::vector<Found> Best() const {
+    // Every repair found, likeliest first.
+    std::vector<Found> All() const {
         std::vector<Found> all;
         all.reserve(found_.size());
         for (const auto& [game, f] : found_) all.push_back(f);
         std::sort(all.begin(), all.end(), Better);
-        if (static_cast<int>(all.size()) > std::max(options_.top, 0))
-            all.resize(static_cast<std::size_t>(std::max(options_.top, 0)));
         return all;
     }
 
@@ -253,11 +249,15 @@ private:
         game.reserve(static_cast<std::size_t>(last));
         for (int n = 1; n <= last; ++n)
             game += static_cast<char>(child.index.cellOf[static_cast<std::size_t>(n)]);
-        Found f{path_, 0, matches,
+        Found f{path_,
+                0,
+                0,
+                matches,
                 ScoreWithEmpties(child.positions[static_cast<std::size_t>(last)].board.Discs()),
                 game};
         for (const SlipRepair& s : path_) f.cost += kPerEdit + s.cost;
         if (!matches) f.cost += kMissesResult;
+        f.slipCost = f.cost;
         auto [it, inserted] = found_.try_emplace(std::move(game), f);
         if (!inserted && Better(f, it->second)) it->second = std::move(f);
     }
@@ -274,6 +274,45 @@ private:
     int sinceClock_ = 0;
     bool outOfTime_ = false;
 };
+
+// How much a repair's game weighs beside its slips: each nat of the moves' log likelihood
+// counts this much. The player model is a rough one, so its evidence is tempered; set on the
+// tuning sheets, where weights from 0.3 to 1 do about as well.
+constexpr double kMoveWeight = 0.5;
+// And no more than this either way, about one slip's worth: a game is never a repair's whole
+// case, and a single odd line of play must not outweigh what the paper shows.
+constexpr double kMoveClamp = 6.0;
+// Only repairs this close to the likeliest are weighed again, and no more than this many: the
+// others could not come near the first, and the look at each game takes time.
+constexpr double kMoveWindow = 10.0;
+constexpr std::size_t kMoveAtMost = 12;
+
+// The likeliest repairs weighed again by how well their games are played, from the first move
+// where any two of them differ: before it, all play the same moves.
+void WeighMoves(std::vector<Found>& all) {
+    std::size_t count = 0;
+    while (count < all.size() && count < kMoveAtMost &&
+           all[count].cost <= all.front().cost + kMoveWindow)
+        ++count;
+    if (count < 2) return;
+    const std::string& reference = all.front().game;
+    std::size_t from = reference.size();
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string& game = all[i].game;
+        const auto differ =
+            std::mismatch(reference.begin(), reference.end(), game.begin(), game.end());
+        from = std::min(from, static_cast<std::size_t>(differ.first - reference.begin()));
+    }
+    MoveQuality quality;
+    std::vector<double> likelihood(count);
+    for (std::size_t i = 0; i < count; ++i)
+        likelihood[i] = quality.LogLikelihood(all[i].game, static_cast<int>(from) + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double shift = kMoveWeight * (likelihood[i] - likelihood[0]);
+        all[i].cost -= std::clamp(shift, -kMoveClamp, kMoveClamp);
+    }
+    std::sort(all.begin(), all.end(), Better);
+}
 
 Suggestion Materialise(const SheetNumbers& numbers, const Found& found,
                        const std::optional<DiscCount>& paper) {
@@ -300,9 +339,16 @@ SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) 
     if (search->RootSound() || options.top <= 0) return result;
     search->Run();
     result.budgetRanOut = search->OutOfTime();
-    const std::vector<Found> best = search->Best();
-    if (best.empty()) return result;
-    const double total = search->Total(best.front().cost);
+    std::vector<Found> all = search->All();
+    if (all.empty()) return result;
+    WeighMoves(all);
+    const double total = [&] {
+        double sum = 0;
+        for (const Found& f : all) sum += std::exp(all.front().cost - f.cost);
+        return sum;
+    }();
+    const auto top = std::min(all.size(), static_cast<std::size_t>(options.top));
+    const std::vector<Found> best(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(top));
     for (const Found& f : best) {
         result.suggestions.push_back(Materialise(numbers, f, options.paper));
         result.suggestions.back().probability = std::exp(best.front().cost - f.cost) / total;
@@ -329,7 +375,7 @@ SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) 
         // The probe's time counts in the budget; a probe cut short leaves the repair unsure.
         auto probe = std::make_unique<Search>(numbers, options, deadline);
         first.sure = !probe->TwoSlipRival(best.front().game, best.front().result,
-                                          best.front().cost + kSureTwoSlipMargin) &&
+                                          best.front().slipCost + kSureTwoSlipMargin) &&
                      !probe->OutOfTime();
     }
     return result;

@@ -13,7 +13,7 @@
 namespace velmo::cli {
 namespace {
 
-// The first game of the 2024 table, 33-31: move 25 is on B3, 26 on D2.
+// The first game of the 2024 table, 33-31: move 25 is on B3, 26 on D2, 41 on H1, 42 on G1.
 constexpr const char* kGame = test::kSampleGame;
 
 std::size_t At(const char* name) {
@@ -23,6 +23,14 @@ std::size_t At(const char* name) {
 SheetNumbers Swapped() {
     SheetNumbers sheet = test::GameSheet(kGame);
     std::swap(sheet[At("B3")], sheet[At("D2")]);
+    return sheet;
+}
+
+// 41 and 42 swapped: 42 and 44 swapped instead gives the same count with another game, less well
+// played but not so badly that the players need not be asked.
+SheetNumbers Tied() {
+    SheetNumbers sheet = test::GameSheet(kGame);
+    std::swap(sheet[At("H1")], sheet[At("G1")]);
     return sheet;
 }
 
@@ -42,23 +50,23 @@ records::GameRecord Record() {
 
 TEST(SuggestCommand, PrintsTheProblemsThenTheRepairsBestFirst) {
     std::ostringstream out;
-    const GameSuggestions found = Found(Swapped(), DiscCount{33, 31});
+    const GameSuggestions found = Found(Tied(), DiscCount{33, 31});
     ASSERT_FALSE(found.search.suggestions.empty());
     PrintSuggestions(out, "sheet.txt", Record(), found, 3);
     const std::string text = out.str();
     EXPECT_EQ(text.substr(0, text.find('\n')),
-              "sheet.txt:1: move 25 D2: Black has no disc to turn there");
+              "sheet.txt:1: move 45 G7: Black has no disc to turn there");
     // The percentage is the search's own (its costs are tuned apart); the line shows it rounded.
     const long percent = std::lround(100 * found.search.suggestions.front().probability);
     const std::string best =
         "sheet.txt:1: 2 repairs, best first\n"
-        "  1. swap 25 on D2 and 26 on B3\n"
+        "  1. swap 41 on G1 and 42 on H1\n"
         "     60: 33-31, result 33-31, the paper's result, not sure, " +
         std::to_string(percent) + " %\n     " + std::string(kGame) + "\n";
     EXPECT_NE(text.find(best), std::string::npos) << text;
-    // 24 and 26 swapped reaches the same count with another game: only the players can say.
+    // 42 and 44 swapped reaches the same count with another game: only the players can say.
     EXPECT_NE(text.find("  Two repairs give the same final count with different games: compare "
-                        "D2, B3, C8 with the paper and ask the players.\n"),
+                        "F1, G1, H1 with the paper and ask the players.\n"),
               std::string::npos)
         << text;
 }
@@ -95,11 +103,11 @@ TEST(SuggestCommand, NumbersThatEndBeforeTheGameAreSaidAsWell) {
 }
 
 TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
-    const GameSuggestions found = Found(Swapped(), DiscCount{33, 31});
+    const GameSuggestions found = Found(Tied(), DiscCount{33, 31});
     ASSERT_FALSE(found.search.suggestions.empty());
     const double probability = found.search.suggestions.front().probability;
     const nlohmann::ordered_json json = SuggestionsJson("sheet.txt", Record(), found);
-    EXPECT_EQ(json["summary"], "24: 10-18");
+    EXPECT_EQ(json["summary"], "44: 21-27");
     ASSERT_TRUE(json["problems"].is_array());
     ASSERT_FALSE(json["problems"].empty());
     EXPECT_EQ(json["problems"][0]["kind"], "illegal");
@@ -108,7 +116,7 @@ TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
     ASSERT_EQ(json["suggestions"].size(), 2U);
     const nlohmann::ordered_json& first = json["suggestions"][0];
     EXPECT_EQ(first["edits"], nlohmann::ordered_json::parse(
-                                  R"([{"kind":"swap","text":"swap 25 on D2 and 26 on B3"}])"));
+                                  R"([{"kind":"swap","text":"swap 41 on G1 and 42 on H1"}])"));
     EXPECT_EQ(first["moves"], kGame);
     EXPECT_EQ(first["summary"], "60: 33-31");
     EXPECT_EQ(first["result"], "33-31");
@@ -120,7 +128,7 @@ TEST(SuggestCommand, OneJsonObjectWithEverySuggestion) {
               first["probability"].get<double>());
     EXPECT_EQ(json["suggestions"][1]["sure"], false);
     EXPECT_EQ(json["ambiguous"], true);
-    EXPECT_EQ(json["differing_squares"], nlohmann::ordered_json::parse(R"(["D2","B3","C8"])"));
+    EXPECT_EQ(json["differing_squares"], nlohmann::ordered_json::parse(R"(["F1","G1","H1"])"));
 }
 
 TEST(SuggestCommand, MatchesResultIsNullWithoutThePapersResult) {

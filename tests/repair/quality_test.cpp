@@ -1,5 +1,6 @@
-// How often the search puts the game that was played first, or among the first few, on the 2024
-// tournament games copied with slips of each kind. Only sheets that show their slip count. The
+// How often the search puts the game that was played first, or among the first few, on the 2025
+// tournament games copied with slips of each kind (not the 2024 ones: the evaluation that weighs
+// a repair's moves was fitted on those). Only sheets that show their slip count. The
 // rates are printed per kind of slip; VELMO_QUALITY_SAMPLE=N runs N sheets a case instead, and
 // VELMO_QUALITY_VERBOSE=1 prints every sheet whose game was missed with what was found instead.
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ class Quality : public ::testing::TestWithParam<QualityCase> {};
 TEST_P(Quality, PlayedGameRanksHigh) {
     const QualityCase& c = GetParam();
     static const auto games =
-        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2025.tsv");
     ASSERT_GT(games.size(), 2000U);
     // The first fifth of the same sheets under the sanitizers, which run the search far slower.
     int sample = kSanitized ? c.sample / 5 : c.sample;

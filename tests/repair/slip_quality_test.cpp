@@ -1,8 +1,9 @@
 // How often the search puts the game that was played first, or among the first few, and how
-// often a repair it calls sure is the game, on the 2024 tournament games copied by the slip
+// often a repair it calls sure is the game, on the 2025 tournament games copied by the slip
 // generator: a model of the slips written apart from the search (tests/support/slip_generator),
-// with a fixed seed that no tuning used. Only sheets that show their slip count. The rates are
-// printed per kind of slip; VELMO_QUALITY_SAMPLE=N runs N sheets a case instead,
+// with a fixed seed that no tuning used. Not the 2024 games: the evaluation that weighs how well
+// a repair's game is played was fitted on them. Only sheets that show their slip count. The rates
+// are printed per kind of slip; VELMO_QUALITY_SAMPLE=N runs N sheets a case instead,
 // VELMO_QUALITY_SEED=S other sheets (for tuning, never the test's own), and
 // VELMO_QUALITY_VERBOSE=1 prints every sheet whose game was missed.
 #include <gtest/gtest.h>
@@ -52,11 +53,11 @@ void PrintTo(const QualityCase& c, std::ostream* out) { *out << c.name; }
 // The targets are 97 %, 99.5 %, 93 %, 85 % and 97 %; the floors sit a little under what the
 // search reaches on these sheets (see the README).
 const QualityCase kCases[] = {
-    {"OneSlipWithResultFirst", 1, true, 1, 0.96, 1000},
+    {"OneSlipWithResultFirst", 1, true, 1, 0.975, 1000},
     {"OneSlipWithResultFirstThree", 1, true, 3, 0.995, 1000},
-    {"TwoSlipsWithResultFirstThree", 2, true, 3, 0.93, 400},
-    {"ThreeSlipsWithResultFirstFive", 3, true, 5, 0.85, 300},
-    {"OneSlipFirstThree", 1, false, 3, 0.97, 1000},
+    {"TwoSlipsWithResultFirstThree", 2, true, 3, 0.96, 400},
+    {"ThreeSlipsWithResultFirstFive", 3, true, 5, 0.93, 300},
+    {"OneSlipFirstThree", 1, false, 3, 0.985, 1000},
 };
 
 struct Tally {
@@ -79,7 +80,7 @@ class SlipQuality : public ::testing::TestWithParam<QualityCase> {};
 TEST_P(SlipQuality, PlayedGameRanksHighAndSureIsRight) {
     const QualityCase& c = GetParam();
     static const auto games =
-        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2024.tsv");
+        test::ReadTournamentGames(VELMO_TEST_DATA_DIR "/tournament-games-2025.tsv");
     ASSERT_GT(games.size(), 2000U);
     int sample = kSanitized ? c.sample / 10 : c.sample;
     if (const char* s = std::getenv("VELMO_QUALITY_SAMPLE")) sample = std::atoi(s);

@@ -228,6 +228,50 @@ TEST(Suggest, NoSureRepairWhereTwoSlipsReachTheSameCount) {
     EXPECT_TRUE(one.suggestions.front().sure);
 }
 
+// Two swaps of two numbers each give a sound game with the paper's count: the same slip, as likely
+// on paper. Only the games tell them apart, and the one that was played is the one of better
+// moves: in the middle game by the evaluation, near the end by the exact score.
+TEST(Suggest, TheBetterPlayedOfTwoEqualRepairsComesFirst) {
+    struct Case {
+        const char* what;
+        const char* game;
+        DiscCount result;
+        int swapped;  // this number and the next are swapped on the paper
+    };
+    const Case cases[] = {
+        {"43 and 44 swapped; 54 and 55 swapped gives 32-32 too",
+         "F5D6C3D3C4F4F6B4F3E6E3F2D2G5G6G4H5F7H6G3H3H4F1C2B3D1C1E1E2A3E8G2E7G1C7D7C8F8C6C5B5D8G8"
+         "G7A5A6B2A1B1A2A4B6B7A8A7B8H8H7H1H2",
+         {32, 32},
+         43},
+        {"56 and 57 swapped; 59 and 60 swapped gives 41-23 too",
+         "F5D6C4G5F6F4F3D3C3G6E3E6H5G3G4F2C5H6E2E1H3C6E7D2H4H2C2F7D7B6B4B5B3A4A3A5C7F8E8A2C1C8D8"
+         "G2F1D1B7A8B8B1A1G1H1A6A7H7G7B2G8H8",
+         {41, 23},
+         56},
+    };
+    for (const Case& c : cases) {
+        SheetNumbers sheet = test::GameSheet(c.game);
+        const auto low = std::find(sheet.begin(), sheet.end(), c.swapped);
+        const auto high = std::find(sheet.begin(), sheet.end(), c.swapped + 1);
+        std::iter_swap(low, high);
+        const SearchResult found = Suggest(sheet, Options(c.result));
+        ASSERT_GE(found.suggestions.size(), 2U) << c.what;
+        const Suggestion& first = found.suggestions.front();
+        EXPECT_EQ(first.moves, c.game) << c.what;
+        ASSERT_EQ(first.edits.size(), 1U) << c.what;
+        EXPECT_EQ(first.edits.front().kind, Edit::Kind::Swap) << c.what;
+        // The rival is still listed, with the same count and the same kind of slip.
+        const auto rival = std::find_if(found.suggestions.begin() + 1, found.suggestions.end(),
+                                        [&](const Suggestion& s) {
+                                            return s.result == c.result && s.edits.size() == 1 &&
+                                                   s.edits.front().kind == Edit::Kind::Swap;
+                                        });
+        ASSERT_NE(rival, found.suggestions.end()) << c.what;
+        EXPECT_GT(first.probability, rival->probability) << c.what;
+    }
+}
+
 TEST(Suggest, AResultNoRepairReachesStillListsTheRepairs) {
     SheetNumbers sheet = test::GameSheet(kFullGame);
     std::swap(sheet[At("B3")], sheet[At("D2")]);
