@@ -55,7 +55,8 @@ struct Suggestion {
     // Whether `result` is the paper's result; nothing when no result was given.
     std::optional<bool> matchesResult;
     // Its share of the probability among all the repairs the search found, 0 to 1, from how
-    // often each of its slips happens and, with the paper's result, whether it reaches it.
+    // often each of its slips happens, how well its game is played beside the others' and, with
+    // the paper's result, whether it reaches it.
     double probability = 0;
     // Only ever the first, a repair of one slip: likely enough, and no other repair with the same
     // final count is, not even one of two slips a little less likely than the search lists, so
