@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "solve/bits.h"
 #include "solve/evaluation.h"
@@ -53,6 +61,39 @@ struct Bucket {
     std::array<Entry, 2> slots{};
 };
 
+// The table's memory. A big table lies on huge pages where the system gives them: each look lands
+// on a random page, and with small pages most looks would miss the address cache as well as the
+// data cache. It is cut to whole huge pages, so it never passes the size asked for.
+class Buckets {
+public:
+    explicit Buckets(std::size_t bytes) {
+        constexpr std::size_t kHugePage = std::size_t{2} << 20;
+        const bool huge = bytes >= 2 * kHugePage;
+        const std::size_t align = huge ? kHugePage : alignof(std::max_align_t);
+        const std::size_t allocated =
+            huge ? bytes / kHugePage * kHugePage
+                 : std::max<std::size_t>(1, bytes / sizeof(Bucket)) * sizeof(Bucket);
+        size_ = allocated / sizeof(Bucket);
+        data_ = static_cast<Bucket*>(std::aligned_alloc(align, allocated));
+        if (data_ == nullptr) throw std::bad_alloc();
+#if defined(__linux__)
+        if (huge) madvise(data_, allocated, MADV_HUGEPAGE);
+#endif
+        Clear();
+    }
+    ~Buckets() { std::free(data_); }
+    Buckets(const Buckets&) = delete;
+    Buckets& operator=(const Buckets&) = delete;
+
+    void Clear() { std::uninitialized_fill_n(data_, size_, Bucket{}); }
+    std::size_t size() const { return size_; }
+    Bucket& operator[](std::size_t i) { return data_[i]; }
+
+private:
+    Bucket* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 std::uint64_t Hash(Set own, Set opp) {
     std::uint64_t h = own * 0x9E3779B97F4A7C15ULL;
     h ^= std::rotl(opp * 0xC2B2AE3D27D4EB4FULL, 31);
@@ -82,16 +123,14 @@ std::array<std::uint8_t, N - 1> Without(const std::array<std::uint8_t, N>& squar
 }  // namespace
 
 struct Solver::Impl {
-    std::vector<Bucket> table;
+    Buckets table;
     std::uint64_t nodes = 0;
     std::uint64_t nextStopCheck = 0;
     Limits limits;
     std::chrono::steady_clock::time_point deadline{};
     bool stopped = false;
 
-    explicit Impl(std::size_t tableBytes) {
-        table.assign(std::max<std::size_t>(1, tableBytes / sizeof(Bucket)), Bucket{});
-    }
+    explicit Impl(std::size_t tableBytes) : table(tableBytes) {}
 
     bool ShouldStop() {
         if (limits.cancel != nullptr && limits.cancel->load(std::memory_order_relaxed))
@@ -483,7 +522,7 @@ Solution Solver::Solve(std::uint64_t own, std::uint64_t opp, const Limits& limit
     return impl_->Root(own, opp, limits);
 }
 
-void Solver::ClearTable() { std::fill(impl_->table.begin(), impl_->table.end(), Bucket{}); }
+void Solver::ClearTable() { impl_->table.Clear(); }
 
 std::size_t Solver::TableBytes() const { return impl_->table.size() * sizeof(Bucket); }
 

@@ -151,7 +151,9 @@ TEST(Solver, StopsWithoutAWrongScore) {
 }
 
 TEST(Solver, TableKeepsToItsSize) {
-    for (std::size_t bytes : {std::size_t{1000}, std::size_t{1} << 20, std::size_t{3} << 20}) {
+    // The last is cut to whole huge pages.
+    for (std::size_t bytes : {std::size_t{1000}, std::size_t{1} << 20, std::size_t{3} << 20,
+                              (std::size_t{5} << 20) + 1}) {
         Solver solver(bytes);
         EXPECT_LE(solver.TableBytes(), bytes);
         EXPECT_GT(solver.TableBytes() * 2, bytes);
