@@ -94,26 +94,29 @@ constexpr std::array<Set, 64> MakeAround() {
 // cheaper than looking for flips.
 inline constexpr std::array<Set, 64> kAround = MakeAround();
 
-// Grows lines of `opp` from `own` along one shift and returns the squares one step beyond.
+// Grows lines of `opp` from `own` both ways along one shift and returns the squares one step
+// beyond. Once a line holds two discs it grows two squares a step, over pairs of `opp`: six
+// discs, the longest line, take four steps instead of six.
 template <int Shift>
 inline Set MovesAlong(Set own, Set mask) {
-    auto step = [](Set x) { return Shift > 0 ? x << Shift : x >> -Shift; };
-    Set line = mask & step(own);
-    line |= mask & step(line);
-    line |= mask & step(line);
-    line |= mask & step(line);
-    line |= mask & step(line);
-    line |= mask & step(line);
-    return step(line);
+    Set up = mask & (own << Shift);
+    Set down = mask & (own >> Shift);
+    up |= mask & (up << Shift);
+    down |= mask & (down >> Shift);
+    const Set pairsUp = mask & (mask << Shift);
+    const Set pairsDown = pairsUp >> Shift;
+    up |= pairsUp & (up << 2 * Shift);
+    down |= pairsDown & (down >> 2 * Shift);
+    up |= pairsUp & (up << 2 * Shift);
+    down |= pairsDown & (down >> 2 * Shift);
+    return (up << Shift) | (down >> Shift);
 }
 
 // Every square where `own` may play.
 inline Set Moves(Set own, Set opp) {
     const Set inner = opp & kInner;
-    const Set moves = MovesAlong<1>(own, inner) | MovesAlong<-1>(own, inner) |
-                      MovesAlong<8>(own, opp) | MovesAlong<-8>(own, opp) |
-                      MovesAlong<7>(own, inner) | MovesAlong<-7>(own, inner) |
-                      MovesAlong<9>(own, inner) | MovesAlong<-9>(own, inner);
+    const Set moves = MovesAlong<1>(own, inner) | MovesAlong<8>(own, opp) |
+                      MovesAlong<7>(own, inner) | MovesAlong<9>(own, inner);
     return moves & ~(own | opp);
 }
 

@@ -204,6 +204,30 @@ TEST(Solver, CountsEveryPositionVisited) {
     }
 }
 
+// The search's own moves and flips against the rules' board, on positions from random play
+// through the whole game, both sides to move.
+TEST(Bits, MovesAndFlipsAsTheRulesHaveThem) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const Position position = RandomPosition(random, static_cast<int>(random() % 60));
+        for (Side side : {Side::Black, Side::White}) {
+            const Board& board = position.board;
+            const std::uint64_t own = side == Side::Black ? board.black : board.white;
+            const std::uint64_t opp = side == Side::Black ? board.white : board.black;
+            const std::uint64_t moves = bits::Moves(own, opp);
+            ASSERT_EQ(moves, board.LegalMoves(side)) << "round " << round;
+            for (std::uint64_t m = moves; m != 0; m &= m - 1) {
+                const int cell = std::countr_zero(m);
+                Board played = board;
+                ASSERT_TRUE(played.Play(Square::OfCell(cell), side));
+                const std::uint64_t after = side == Side::Black ? played.black : played.white;
+                EXPECT_EQ(bits::Flips(own, opp, cell), after & ~own & ~bits::Bit(cell))
+                    << "round " << round << " cell " << cell;
+            }
+        }
+    }
+}
+
 TEST(Bits, StableDiscsAreNeverTurned) {
     // A full first row and the corner A8 are stable; a lone centre disc is not.
     const std::uint64_t row = 0xFF;
