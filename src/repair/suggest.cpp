@@ -131,16 +131,18 @@ public:
 
     bool OutOfTime() const { return outOfTime_; }
 
-    // Whether a sound game other than `game`, of up to two slips, reaches `result` at a cost of
-    // no more than `bound`: one pass of two edits under that bound, past where Run stops.
-    bool TwoSlipRival(const std::string& game, DiscCount result, double bound) {
+    // The likeliest sound game other than `game`, of up to two slips, that reaches `result` at a
+    // cost of no more than `bound`: one pass of two edits under that bound, past where Run stops.
+    std::optional<Found> TwoSlipRival(const std::string& game, DiscCount result, double bound) {
         costBound_ = bound;
         found_.clear();
         Expand(0, 2);
+        std::optional<Found> rival;
         for (const auto& [g, f] : found_) {
-            if (g != game && f.cost <= bound && f.result == result) return true;
+            if (g != game && f.cost <= bound && f.result == result && (!rival || Better(f, *rival)))
+                rival = f;
         }
-        return false;
+        return rival;
     }
 
     // Every repair found, likeliest first.
@@ -330,28 +332,18 @@ Suggestion Materialise(const SheetNumbers& numbers, const Found& found,
     return s;
 }
 
-}  // namespace
-
-SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) {
-    SearchResult result;
-    const Clock::time_point deadline = Clock::now() + options.budget;
-    auto search = std::make_unique<Search>(numbers, options, deadline);
-    if (search->RootSound() || options.top <= 0) return result;
-    search->Run();
-    result.budgetRanOut = search->OutOfTime();
-    std::vector<Found> all = search->All();
-    if (all.empty()) return result;
-    WeighMoves(all);
-    const double total = [&] {
-        double sum = 0;
-        for (const Found& f : all) sum += std::exp(all.front().cost - f.cost);
-        return sum;
-    }();
-    const auto top = std::min(all.size(), static_cast<std::size_t>(options.top));
-    const std::vector<Found> best(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(top));
+// Lists `best` with their shares of `total`, both taken relative to a repair of cost `anchor`,
+// flags a likely rival with the same final count, and says whether the first may be sure before the
+// two-slip probe.
+void ListRepairs(const SheetNumbers& numbers, const SearchOptions& options,
+                 const std::vector<Found>& best, double anchor, double total,
+                 SearchResult& result) {
+    result.suggestions.clear();
+    result.ambiguous = false;
+    result.differingSquares.clear();
     for (const Found& f : best) {
         result.suggestions.push_back(Materialise(numbers, f, options.paper));
-        result.suggestions.back().probability = std::exp(best.front().cost - f.cost) / total;
+        result.suggestions.back().probability = std::exp(anchor - f.cost) / total;
     }
     // A likely rival with the same final count: the result cannot tell them apart.
     Suggestion& first = result.suggestions.front();
@@ -371,12 +363,54 @@ SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) 
     }
     first.sure = !rival && !result.budgetRanOut && first.probability >= kSureShare &&
                  first.edits.size() <= kSureEditsAtMost && first.matchesResult.value_or(true);
-    if (first.sure) {
-        // The probe's time counts in the budget; a probe cut short leaves the repair unsure.
-        auto probe = std::make_unique<Search>(numbers, options, deadline);
-        first.sure = !probe->TwoSlipRival(best.front().game, best.front().result,
-                                          best.front().slipCost + kSureTwoSlipMargin) &&
-                     !probe->OutOfTime();
+}
+
+}  // namespace
+
+SearchResult Suggest(const SheetNumbers& numbers, const SearchOptions& options) {
+    SearchResult result;
+    const Clock::time_point deadline = Clock::now() + options.budget;
+    auto search = std::make_unique<Search>(numbers, options, deadline);
+    if (search->RootSound() || options.top <= 0) return result;
+    search->Run();
+    result.budgetRanOut = search->OutOfTime();
+    std::vector<Found> all = search->All();
+    if (all.empty()) return result;
+    WeighMoves(all);
+    const double total = [&] {
+        double sum = 0;
+        for (const Found& f : all) sum += std::exp(all.front().cost - f.cost);
+        return sum;
+    }();
+    const auto top = std::min(all.size(), static_cast<std::size_t>(options.top));
+    std::vector<Found> best(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(top));
+    const double anchor = all.front().cost;
+    ListRepairs(numbers, options, best, anchor, total, result);
+    Suggestion& first = result.suggestions.front();
+    if (!first.sure) return result;
+    // The probe's time counts in the budget; a probe cut short leaves the repair unsure.
+    auto probe = std::make_unique<Search>(numbers, options, deadline);
+    std::optional<Found> rival = probe->TwoSlipRival(best.front().game, best.front().result,
+                                                     best.front().slipCost + kSureTwoSlipMargin);
+    if (probe->OutOfTime()) {
+        first.sure = false;
+    } else if (rival) {
+        // The rival is a repair found like the others: it is listed, and its share is taken
+        // from the first's, so a repair that is not sure never shows the whole probability.
+        std::vector<Found> weighed{best.front(), *rival};
+        weighed.back().cost = weighed.back().slipCost;
+        WeighMoves(weighed);
+        const Found& found =
+            weighed.front().game == best.front().game ? weighed.back() : weighed.front();
+        const double share = std::exp(anchor - found.cost);
+        if (std::none_of(best.begin(), best.end(),
+                         [&](const Found& f) { return f.game == found.game; })) {
+            best.push_back(found);
+            std::stable_sort(best.begin(), best.end(), Better);
+            if (best.size() > static_cast<std::size_t>(options.top)) best.pop_back();
+        }
+        ListRepairs(numbers, options, best, anchor, total + share, result);
+        result.suggestions.front().sure = false;
     }
     return result;
 }

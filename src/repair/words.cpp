@@ -21,7 +21,9 @@ namespace {
 
 std::string Percent(double probability) {
     const auto percent = static_cast<int>(std::lround(probability * 100));
-    // A share that rounds to 100 while other repairs were found is not all of it.
+    // A share that rounds to 100 while other repairs were found is not all of it, and one that
+    // rounds to 0 is still a repair found.
+    if (probability > 0 && percent == 0) return "under 1 %";
     return std::to_string(probability < 1 && percent == 100 ? 99 : percent) + " %";
 }
 

@@ -96,6 +96,11 @@ TEST(SheetCheck, ARepairInWords) {
     EXPECT_EQ(RepairText(5, Repair({digit}, false)),
               "5. read 47 on H1 as 41\n    gives 60: 33-31, final count 33-31, not as on the "
               "paper\n    not sure, 0 %: compare H1 with the paper");
+    repair::Suggestion rare = Repair({digit}, true);
+    rare.probability = 0.003;
+    EXPECT_EQ(RepairText(3, rare),
+              "3. read 47 on H1 as 41\n    gives 60: 33-31, final count 33-31, as on the paper\n"
+              "    not sure, under 1 %: compare H1 with the paper");
 }
 
 TEST(SheetCheck, TheLineUnderTheRepairs) {

@@ -228,6 +228,31 @@ TEST(Suggest, NoSureRepairWhereTwoSlipsReachTheSameCount) {
     EXPECT_TRUE(one.suggestions.front().sure);
 }
 
+// Moves 30 and 31 swapped: the one swap is far likelier than anything else the ranking finds, but
+// two swaps of neighbours in the opening and the ending reach the same count with another game,
+// so the repair is not sure. That rival is listed with its share, so the first never shows the
+// whole probability while it is not sure.
+TEST(Suggest, TheRivalThatLeavesARepairUnsureIsListedWithItsShare) {
+    SheetNumbers sheet = test::GameSheet(kFullGame);
+    sheet[At("A5")] = 31;
+    sheet[At("A3")] = 30;
+    const SearchResult found = Suggest(sheet, Options(kFullResult));
+    ASSERT_GE(found.suggestions.size(), 2U);
+    const Suggestion& first = found.suggestions.front();
+    EXPECT_EQ(first.moves, kFullGame);
+    EXPECT_FALSE(first.sure);
+    EXPECT_LT(first.probability, 1.0);
+    const auto rival = std::find_if(
+        found.suggestions.begin() + 1, found.suggestions.end(), [&](const Suggestion& s) {
+            return s.result == first.result && s.moves != first.moves && s.edits.size() == 2;
+        });
+    ASSERT_NE(rival, found.suggestions.end());
+    EXPECT_GT(rival->probability, 0.0);
+    double sum = 0;
+    for (const Suggestion& s : found.suggestions) sum += s.probability;
+    EXPECT_LE(sum, 1.0 + 1e-9);
+}
+
 // Two swaps of two numbers each give a sound game with the paper's count: the same slip, as likely
 // on paper. Only the games tell them apart, and the one that was played is the one of better
 // moves: in the middle game by the evaluation, near the end by the exact score.
