@@ -30,5 +30,5 @@ xdotool type --delay 5 -- "$photo"
 xdotool key Return
 # The network and the decoder, then the last paint.
 sleep 2.5
-import -silent -window root -crop 1024x560+0+0 +repage "$out"
+import -silent -window root -crop 1024x700+0+0 +repage "$out"
 echo "Wrote $out"

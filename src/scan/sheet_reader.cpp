@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "scan/picture.h"
 
@@ -17,6 +18,9 @@ constexpr int kFewestNumbers = 5;
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// A share smaller than this is not worth naming.
+constexpr double kShownShare = 0.001;
 
 }  // namespace
 
@@ -81,6 +85,41 @@ SheetReading ReadSheetFile(const std::string& path, CellModel& model,
     SheetReading reading = ReadSheet(picture.gray, model, answers, options);
     reading.timings.load = load;
     return reading;
+}
+
+std::vector<ValueShare> CellShares(const CellReadings& readings, Square square) {
+    std::vector<ValueShare> shares;
+    if (!square.IsSquare() || IsCentre(square)) return shares;
+    const auto& logp = readings[static_cast<std::size_t>(square.Cell())];
+    // Shares relative to the likeliest value, so no exponent underflows to a zero total.
+    const double top = *std::max_element(logp.begin(), logp.end());
+    double total = 0.0;
+    for (const double value : logp) total += std::exp(value - top);
+    shares.reserve(kCellValues);
+    for (int value = 0; value < kCellValues; ++value)
+        shares.push_back({value, std::exp(logp[static_cast<std::size_t>(value)] - top) / total});
+    std::stable_sort(shares.begin(), shares.end(),
+                     [](const ValueShare& a, const ValueShare& b) { return a.share > b.share; });
+    const auto shown = std::find_if(shares.begin() + 1, shares.end(),
+                                    [](const ValueShare& s) { return s.share < kShownShare; });
+    shares.erase(shown, shares.end());
+    return shares;
+}
+
+std::vector<Square> UnsureAsWritten(const CellReadings& readings, double askBelow) {
+    std::vector<std::pair<double, Square>> unsure;
+    for (int cell = 0; cell < 64; ++cell) {
+        const Square square = Square::OfCell(cell);
+        if (IsCentre(square)) continue;
+        const double share = CellShares(readings, square).front().share;
+        if (share < askBelow) unsure.emplace_back(share, square);
+    }
+    std::stable_sort(unsure.begin(), unsure.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Square> squares;
+    squares.reserve(unsure.size());
+    for (const auto& entry : unsure) squares.push_back(entry.second);
+    return squares;
 }
 
 cv::Mat CellCrop(const cv::Mat& warped, Square square) {

@@ -59,6 +59,15 @@ SheetReading ReadSheetFile(const std::string& path, CellModel& model,
 Decoding DecodeWithAnswers(const CellReadings& readings, const std::vector<Answer>& answers,
                            const DecodeOptions& options = {});
 
+// What a cell holds going by its own reading alone: each value's share of the cell's probability,
+// likeliest first, those under a thousandth left out (the likeliest is always there).
+std::vector<ValueShare> CellShares(const CellReadings& readings, Square square);
+
+// The cells whose likeliest value takes less than `askBelow` of their own probability, least
+// sure first. These are the questions of a sheet that holds a slip: no legal game vouches for
+// its numbers, so only the digits can say what was written.
+std::vector<Square> UnsureAsWritten(const CellReadings& readings, double askBelow);
+
 // The crop of one cell from the warped grid, as a question shows it.
 cv::Mat CellCrop(const cv::Mat& warped, Square square);
 

@@ -89,8 +89,9 @@ public:
     bool ShowOpenedFile(const SheetFileOutcome& file);
 
     // Tools → Read sheet from picture…, and a picture dropped on the window: the numbers the
-    // decoder reads go into the sheet as two-digit texts, the names stay, and the sheet is
-    // verified. A picture that gives no sheet is named in a message box and changes nothing.
+    // decoder reads (on a sheet with a slip, the numbers as written) go into the sheet as
+    // two-digit texts, the names stay, and the sheet is verified. A picture that gives no sheet is
+    // named in a message box and changes nothing.
     bool ReadPicture(const std::string& path);
     // The director's answer to a question about a cell: the picture is decoded again and the
     // sheet filled anew.

@@ -104,7 +104,7 @@ bool Form::ShowNewScan() {
 bool Form::ShowScan() {
     std::array<std::string, 64> cells{};
     for (int cell = 0; cell < 64; ++cell) {
-        const std::int64_t n = scan_.Decoding().numbers[static_cast<std::size_t>(cell)];
+        const std::int64_t n = scan_.Numbers()[static_cast<std::size_t>(cell)];
         if (n > 0) cells[static_cast<std::size_t>(cell)] = TwoDigitText(n);
     }
     // The picture is of the game in hand, whose names it keeps: the paper's result stays too.

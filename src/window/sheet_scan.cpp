@@ -34,6 +34,7 @@ bool SheetScan::Read(const std::string& path, const std::string& programDirector
 
 void SheetScan::Take(scan::SheetReading reading) {
     answers_.clear();
+    answered_ = reading.readings;
     decoding_ = reading.decoding;
     reading_ = std::move(reading);
 }
@@ -42,19 +43,23 @@ void SheetScan::Answer(Square square, int value) {
     if (!reading_ || !square.IsSquare()) return;
     std::erase_if(answers_, [&](const scan::Answer& a) { return a.square == square; });
     answers_.push_back({square, value});
+    scan::FixCell(answered_, square, value);
     decoding_ = scan::DecodeWithAnswers(reading_->readings, answers_);
 }
 
 void SheetScan::Clear() {
     reading_.reset();
     answers_.clear();
+    answered_ = {};
     decoding_ = {};
 }
 
 std::vector<int> SheetScan::UnsureCells() const {
     std::vector<int> cells;
     if (!reading_) return cells;
-    for (Square square : decoding_.ask) cells.push_back(square.Cell());
+    const std::vector<Square> ask =
+        Slip() ? scan::UnsureAsWritten(answered_, scan::DecodeOptions{}.askBelow) : decoding_.ask;
+    for (Square square : ask) cells.push_back(square.Cell());
     return cells;
 }
 
@@ -65,8 +70,10 @@ cv::Mat SheetScan::Crop(Square square) const {
 std::vector<int> SheetScan::Offered(Square square) const {
     std::vector<int> values;
     if (!reading_ || !square.IsSquare()) return values;
-    for (const scan::ValueShare& share :
-         decoding_.cells[static_cast<std::size_t>(square.Cell())].readings) {
+    const std::vector<scan::ValueShare> shares =
+        Slip() ? scan::CellShares(answered_, square)
+               : decoding_.cells[static_cast<std::size_t>(square.Cell())].readings;
+    for (const scan::ValueShare& share : shares) {
         if (values.size() == kOffered) break;
         if (values.empty() || share.share >= kOfferedShare) values.push_back(share.value);
     }

@@ -32,7 +32,14 @@ public:
     }
     // The decoding with every answer so far; only while Active.
     const scan::Decoding& Decoding() const { return decoding_; }
-    // The cells to ask about, least sure first, by cell index; none when nothing is read.
+    // No legal game comes near what is written: the sheet itself holds a slip.
+    bool Slip() const { return reading_.has_value() && decoding_.slip; }
+    // The numbers the sheet is filled with: the best legal game, or on a sheet with a slip the
+    // numbers as written (each cell's likeliest reading), which the check panel repairs. A legal
+    // game in their place would hide the slip from the director.
+    const SheetNumbers& Numbers() const { return Slip() ? decoding_.reading : decoding_.numbers; }
+    // The cells to ask about, least sure first, by cell index; none when nothing is read. On a
+    // sheet with a slip, the cells whose digits are unsure on their own.
     std::vector<int> UnsureCells() const;
     // The cell as the picture shows it, upright, grey; empty when nothing is read.
     cv::Mat Crop(Square square) const;
@@ -44,6 +51,8 @@ private:
     std::unique_ptr<scan::CellModel> model_;
     std::optional<scan::SheetReading> reading_;
     std::vector<scan::Answer> answers_;
+    // The network's readings with the answers in force.
+    scan::CellReadings answered_{};
     scan::Decoding decoding_;
 };
 

@@ -110,5 +110,111 @@ TEST_F(ScanSheet, TheSheetIsFilledAndEachAnswerDecodesAgain) {
     EXPECT_EQ(scanChanges, 3);
 }
 
+// The sample game written by a sure hand with one slip: move 30's cell says 31, which is on its
+// own cell too, so no legal game comes near the sheet. Move 12's digits are unsure: 12 or 17.
+constexpr int kSlipMove = 30;
+constexpr int kUnsureMove = 12;
+
+scan::SheetReading SlipReading() {
+    scan::SheetReading reading;
+    reading.grid.found = true;
+    reading.warped = cv::Mat(8 * scan::kWarpCell, 8 * scan::kWarpCell, CV_8U, cv::Scalar(200));
+    scan::CellReadings readings{};
+    const double unlikely = std::log(1e-12);
+    for (auto& cell : readings) {
+        cell.fill(unlikely);
+        cell[0] = 0.0;
+    }
+    const std::vector<Square> moves = SquaresOf(kSampleGame);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        auto& cell = readings[static_cast<std::size_t>(moves[i].Cell())];
+        cell.fill(unlikely);
+        cell[i + 1] = 0.0;
+    }
+    auto& slip = readings[static_cast<std::size_t>(moves[kSlipMove - 1].Cell())];
+    std::swap(slip[kSlipMove], slip[kSlipMove + 1]);
+    auto& unsure = readings[static_cast<std::size_t>(moves[kUnsureMove - 1].Cell())];
+    unsure[kUnsureMove] = std::log(0.6);
+    unsure[17] = std::log(0.4);
+    reading.readings = readings;
+    reading.decoding = scan::Decode(readings);
+    return reading;
+}
+
+TEST_F(ScanSheet, ASheetWithASlipShowsTheNumbersAsWrittenAndAsksAboutItsDigits) {
+    const std::vector<Square> moves = SquaresOf(kSampleGame);
+    const Square slipCell = moves[kSlipMove - 1];
+    const Square unsureCell = moves[kUnsureMove - 1];
+    SheetTexts written = SheetFromMoves(kSampleGame);
+    written[static_cast<std::size_t>(slipCell.Cell())] = "31";
+
+    form.ScanState().Take(SlipReading());
+    ASSERT_TRUE(form.Scan().Slip());
+    ASSERT_TRUE(form.ShowScan());
+    EXPECT_EQ(ReadSheet(form.Ref()), written);
+    // Verified as the same sheet typed would be.
+    FakePlatform typedPlatform;
+    typedPlatform.directory = folder.string();
+    Form typed{typedPlatform};
+    ASSERT_TRUE(typed.Form_Load());
+    WriteSheet(typed.Ref(), written);
+    typed.Verify_Click();
+    EXPECT_EQ(form.Text1().Text(), typed.Text1().Text());
+    EXPECT_EQ(ListEntries(form.Numeri()), ListEntries(typed.Numeri()));
+
+    // The questions are about what the digits say, not about a game the sheet does not show.
+    EXPECT_EQ(form.Scan().UnsureCells(), std::vector<int>{unsureCell.Cell()});
+    EXPECT_EQ(form.Scan().Question(unsureCell), unsureCell.Name() + ": 12 or 17?");
+    EXPECT_EQ(form.Scan().Offered(unsureCell), (std::vector<int>{12, 17}));
+
+    form.AnswerScan(unsureCell, 17);
+    written[static_cast<std::size_t>(unsureCell.Cell())] = "17";
+    EXPECT_EQ(ReadSheet(form.Ref()), written);
+    EXPECT_TRUE(form.Scan().UnsureCells().empty());
+
+    // Answers that make the sheet a game again give the legal game.
+    form.AnswerScan(unsureCell, kUnsureMove);
+    form.AnswerScan(slipCell, kSlipMove);
+    EXPECT_FALSE(form.Scan().Slip());
+    EXPECT_EQ(ReadSheet(form.Ref()), SheetFromMoves(kSampleGame));
+    EXPECT_EQ(form.Text1().Text(), "60: 33-31");
+}
+
+// The committed photos, with the moves their sheets carry (from photos.tsv).
+struct PhotoCase {
+    const char* file;
+    const char* moves;
+    bool slip;
+};
+
+TEST_F(ScanSheet, APhotoFillsTheSheetWithItsGameOrWithWhatIsWritten) {
+    const PhotoCase cases[] = {
+        {"sheet-01.jpg",
+         "F5D6C5F4E3C6D3F6E6B5C4F3D7C7B6E8A6E7C8A4B4E2D8B8F1D2G5C3B3C2E1G4F2H4G3H3A3A2F7D1C1B2B1F8"
+         "G6H5H7B7A8A7G8G2H1G1H2A1H6G7A5",
+         false},
+        // A 60-move game whose sheet stops at 40: no legal game ends there.
+        {"sheet-04.jpg",
+         "F5D6C3D3C4F4F6F3E6E7F7C5B6B4A5B3B5C6E3A6E8A4D2E2C2F2G4G3G5H4C7D1B1D7G6H5H6C1E1F1", true},
+    };
+    InstallModel();
+    for (const PhotoCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(form.ReadPicture(kPhotos + c.file));
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(form.Scan().Slip(), c.slip);
+        EXPECT_EQ(ReadSheet(form.Ref()), SheetFromMoves(c.moves));
+        for (const int cell : form.Scan().UnsureCells()) {
+            const Square square = Square::OfCell(cell);
+            const std::vector<int> offered = form.Scan().Offered(square);
+            ASSERT_FALSE(offered.empty());
+            // The question starts with what the sheet shows.
+            EXPECT_EQ(offered.front(),
+                      static_cast<int>(form.Scan().Numbers()[static_cast<std::size_t>(cell)]));
+        }
+    }
+    EXPECT_EQ(form.Text1().Text().substr(0, 3), "40:");
+}
+
 }  // namespace
 }  // namespace velmo::test

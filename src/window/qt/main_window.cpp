@@ -245,9 +245,12 @@ void MainWindow::BuildMenu() {
             QStringLiteral("PDF (*.pdf)"));
         if (!path.isEmpty()) PrintBlankSheets(path);
     });
-    scanQuestions_ = new ScanQuestions(form, this);
+    scanQuestions_ = new ScanQuestions(form, this, checkPanel_);
     form.onScanChanged = [this] {
         ref_->SetAmberCells(form_->Scan().UnsureCells());
+        // A sheet with a slip holds no game the decoder can give: its repairs are searched
+        // where a typed sheet's are, beside the questions about its digits.
+        if (form_->Scan().Slip()) checkPanel_->ShowBeside();
         scanQuestions_->Update();
     };
     // The shortcuts work from the panel too, where the repairs are applied.

@@ -17,8 +17,8 @@ constexpr int kCropZoom = 2;
 
 }  // namespace
 
-ScanQuestions::ScanQuestions(Form& form, QWidget* window)
-    : QWidget(window, Qt::Tool), form_(form), window_(window) {
+ScanQuestions::ScanQuestions(Form& form, QWidget* window, QWidget* clearOf)
+    : QWidget(window, Qt::Tool), form_(form), window_(window), clearOf_(clearOf) {
     setObjectName(QStringLiteral("ScanQuestions"));
     setWindowTitle(QStringLiteral("Questions about the sheet"));
     auto* layout = new QVBoxLayout(this);
@@ -59,14 +59,28 @@ void ScanQuestions::Update() {
         keys += QString::number(i + 1) + QStringLiteral(": ") +
                 (offered[i] == 0 ? QStringLiteral("empty") : QString::number(offered[i]));
     }
-    keys_->setText(keys +
-                   QStringLiteral(", 0: empty; Escape closes (%1 questions)").arg(unsure.size()));
+    const QString count = unsure.size() == 1 ? QStringLiteral("1 question")
+                                             : QStringLiteral("%1 questions").arg(unsure.size());
+    keys_->setText(keys + QStringLiteral(", 0: empty; Escape closes (%1)").arg(count));
     if (!isVisible()) {
-        move(window_->frameGeometry().topRight());
+        Place();
         show();
     }
     raise();
     activateWindow();
+}
+
+void ScanQuestions::Place() {
+    // Right of the window, or under it where the check panel stands on the right.
+    const QRect main = window_->frameGeometry();
+    const QRect right(main.topRight(), sizeHint());
+    if (clearOf_ != nullptr && clearOf_->isVisible() &&
+        clearOf_->frameGeometry().intersects(right)) {
+        constexpr int kGap = 8;
+        move(main.bottomLeft() + QPoint(0, kGap));
+    } else {
+        move(right.topLeft());
+    }
 }
 
 void ScanQuestions::keyPressEvent(QKeyEvent* event) {

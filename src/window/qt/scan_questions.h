@@ -18,7 +18,9 @@ class ScanQuestions : public QWidget {
     Q_OBJECT
 
 public:
-    ScanQuestions(Form& form, QWidget* window);
+    // Beside `window`, kept clear of `clearOf` (the check panel, which opens beside the window
+    // on a sheet with a slip) where that is open.
+    ScanQuestions(Form& form, QWidget* window, QWidget* clearOf = nullptr);
 
     // Shows the least sure cell's question, or closes when there is none.
     void Update();
@@ -28,8 +30,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Place();
+
     Form& form_;
     QWidget* window_;
+    QWidget* clearOf_;
     QLabel* crop_ = nullptr;
     QLabel* question_ = nullptr;
     QLabel* keys_ = nullptr;
