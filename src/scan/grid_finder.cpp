@@ -73,29 +73,6 @@ cv::Mat Ink(const cv::Mat& gray, double offset = 8.0) {
     return ink;
 }
 
-// How many of the seven inner lines run across the warped grid in one direction: a line is a
-// row (or column) of pixels near its place that is mostly ink.
-int InnerLines(const cv::Mat& ink, bool vertical) {
-    cv::Mat profile;
-    cv::reduce(ink, profile, vertical ? 0 : 1, cv::REDUCE_AVG, CV_32F);
-    int lines = 0;
-    for (int i = 1; i < 8; ++i) {
-        float best = 0.0F;
-        for (int d = -5; d <= 5; ++d) best = std::max(best, profile.at<float>(i * kWarpCell + d));
-        if (best > 0.45F) ++lines;
-    }
-    return lines;
-}
-
-// Whether the warped square shows the seven inner lines each way, faint (printed pale) or not.
-bool ShowsInnerLines(const cv::Mat& warped) {
-    for (const double offset : {8.0, 3.0}) {
-        const cv::Mat ink = Ink(warped, offset);
-        if (InnerLines(ink, true) >= 6 && InnerLines(ink, false) >= 6) return true;
-    }
-    return false;
-}
-
 // The perspective transform taking `from` nearest to `to`, by least squares.
 std::optional<cv::Mat> Homography(const std::vector<cv::Point2f>& from,
                                   const std::vector<cv::Point2f>& to) {
@@ -130,116 +107,300 @@ std::optional<cv::Mat> Homography(const std::vector<cv::Point2f>& from,
     return m;
 }
 
-// Where the grid's lines run on a warp of the picture `margin` pixels wider than the grid:
-// each of the nine lines each way is found on the eight rows (or columns) of cells it crosses,
-// within `reach` pixels of where the warp puts it, and fitted; the 81 crossings then give the
-// correction of the warp. Nothing when too few lines are seen.
-std::optional<cv::Mat> LineCorrection(const cv::Mat& warped, int margin, int reach) {
-    cv::Mat dark;
-    warped.convertTo(dark, CV_32F, -1.0, 255.0);
-    cv::Mat background;
-    cv::blur(dark, background, cv::Size(kWarpCell / 2 + 1, kWarpCell / 2 + 1));
-    dark = cv::max(dark - background, 0.0);
-    cv::Mat columns;  // per band of rows, the darkness of each column
-    cv::Mat rows;     // per band of columns, the darkness of each row
-    const int band = kWarpCell / 2;
-    std::array<std::array<cv::Vec4f, 9>, 2> lines{};
-    std::array<std::array<bool, 9>, 2> fitted{};
-    int seen = 0;
-    for (int vertical = 0; vertical < 2; ++vertical) {
-        for (int i = 0; i <= 8; ++i) {
-            const int expected = margin + i * kWarpCell;
-            std::vector<cv::Point2f> points;
-            for (int j = 0; j < 8; ++j) {
-                const int from = margin + j * kWarpCell + kWarpCell / 4;
-                const cv::Rect strip = vertical != 0
-                                           ? cv::Rect(expected - reach, from, 2 * reach + 1, band)
-                                           : cv::Rect(from, expected - reach, band, 2 * reach + 1);
-                if ((strip & cv::Rect(0, 0, dark.cols, dark.rows)) != strip) continue;
-                cv::Mat profile;
-                cv::reduce(dark(strip), profile, vertical != 0 ? 0 : 1, cv::REDUCE_SUM, CV_32F);
-                if (vertical == 0) profile = profile.t();
-                const auto* p = profile.ptr<float>(0);
-                const int n = profile.cols;
-                const int peak = static_cast<int>(std::max_element(p, p + n) - p);
-                float mean = 0.0F;
-                for (int k = 0; k < n; ++k) mean += p[k];
-                mean /= static_cast<float>(n);
-                if (p[peak] < 3.0F * mean || p[peak] < 4.0F * static_cast<float>(band)) continue;
-                float offset = 0.0F;
-                if (peak > 0 && peak + 1 < n) {
-                    const float down = p[peak - 1] - 2.0F * p[peak] + p[peak + 1];
-                    if (down < 0.0F) offset = 0.5F * (p[peak - 1] - p[peak + 1]) / down;
-                }
-                const float across = static_cast<float>(expected - reach + peak) + offset;
-                const float along = static_cast<float>(from) + static_cast<float>(band) / 2.0F;
-                points.push_back(vertical != 0 ? cv::Point2f(across, along)
-                                               : cv::Point2f(along, across));
-            }
-            if (points.size() < 4) continue;
-            cv::fitLine(points, lines[vertical][i], cv::DIST_HUBER, 0, 0.01, 0.01);
-            fitted[vertical][i] = true;
-            ++seen;
-        }
-    }
-    if (seen < 12) return std::nullopt;
-    // Line centres on the sheet: the border is drawn inward from the grid's edge, twice as thick.
-    const auto ideal = [&](int i) {
-        const float edge = i == 0 ? 0.025F : (i == 8 ? -0.025F : 0.0125F);
-        return static_cast<float>(margin) + (static_cast<float>(i) + edge) * kWarpCell;
-    };
-    std::vector<cv::Point2f> found;
-    std::vector<cv::Point2f> meant;
-    for (int i = 0; i <= 8; ++i) {
-        for (int j = 0; j <= 8; ++j) {
-            if (!fitted[1][i] || !fitted[0][j]) continue;
-            const cv::Vec4f& a = lines[1][i];  // vertical line i
-            const cv::Vec4f& b = lines[0][j];  // horizontal line j
-            const float det = a[0] * (-b[1]) - a[1] * (-b[0]);
-            if (std::abs(det) < 1e-3F) continue;
-            const float dx = b[2] - a[2];
-            const float dy = b[3] - a[3];
-            const float t = (dx * (-b[1]) - dy * (-b[0])) / det;
-            found.emplace_back(a[2] + t * a[0], a[3] + t * a[1]);
-            meant.emplace_back(ideal(i), ideal(j));
-        }
-    }
-    if (found.size() < 16) return std::nullopt;
-    // Least squares, then again without the crossings more than two pixels off (a line
-    // pulled aside by a digit).
-    std::optional<cv::Mat> correction = Homography(found, meant);
-    if (!correction) return std::nullopt;
-    std::vector<cv::Point2f> moved;
-    cv::perspectiveTransform(found, moved, *correction);
-    std::vector<cv::Point2f> keptFound;
-    std::vector<cv::Point2f> keptMeant;
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        if (cv::norm(moved[k] - meant[k]) > 2.0) continue;
-        keptFound.push_back(found[k]);
-        keptMeant.push_back(meant[k]);
-    }
-    if (keptFound.size() < 16) return std::nullopt;
-    return Homography(keptFound, keptMeant);
+// Where a grid line was seen on one cell it runs along, in the warp: `across` the line, at
+// `along` it.
+struct LinePoint {
+    int line = 0;
+    float across = 0.0F;
+    float along = 0.0F;
+};
+
+// Where line centres lie on the sheet, in the warp: the border is drawn inward from the grid's
+// edge, twice as thick as the inner lines.
+float IdealLine(int margin, int i) {
+    const float edge = i == 0 ? 0.025F : (i == 8 ? -0.025F : 0.0125F);
+    return static_cast<float>(margin) + (static_cast<float>(i) + edge) * kWarpCell;
 }
 
-// The corners moved onto the grid's lines as the picture shows them.
-Quad Refined(const cv::Mat& gray, const Quad& corners) {
-    Quad quad = corners;
-    const int margin = kWarpCell / 2;
-    for (const int reach : {kWarpCell * 2 / 5, kWarpCell / 5}) {
-        const cv::Mat toWarp = TransformTo(quad, margin);
-        const cv::Mat warped = WarpTo(gray, quad, margin);
-        const std::optional<cv::Mat> correction = LineCorrection(warped, margin, reach);
-        if (!correction) return quad;
-        const cv::Mat back = (*correction * toWarp).inv();
-        const auto m = static_cast<float>(margin);
-        const auto target = SquareCorners(m, m + static_cast<float>(kSide));
-        std::vector<cv::Point2f> moved;
-        cv::perspectiveTransform(std::vector<cv::Point2f>(target.begin(), target.end()), moved,
-                                 back);
-        for (std::size_t i = 0; i < 4; ++i) quad[i] = moved[i];
+// The lines of one direction as one smooth field: how far a line is from where the warp puts
+// it, as a polynomial in where it should be (to the second power: a perspective left over) and
+// in where along it (to the third: a page curled under the camera bends its lines).
+class LineField {
+public:
+    static constexpr int kAcross = 3;
+    static constexpr int kAlong = 4;
+    static constexpr std::size_t kTerms = kAcross * kAlong;
+
+    explicit LineField(int margin) : margin_(margin) {}
+
+    // Where line `i` runs at `along`.
+    float At(int i, float along) const { return At(IdealLine(margin_, i), along); }
+
+    // Where the line that belongs `across` runs at `along`.
+    float At(float across, float along) const {
+        const std::array<double, kTerms> t = Terms(across, along);
+        double shift = 0.0;
+        for (std::size_t k = 0; k < kTerms; ++k) shift += coefficients_[k] * t[k];
+        return across + static_cast<float>(shift);
     }
-    return quad;
+
+    float Residual(const LinePoint& point) const {
+        return std::abs(point.across - At(point.line, point.along));
+    }
+
+    // Fits the field to the points, leaving out those a digit pulled aside; false when too few
+    // are left to trust it.
+    bool Fit(const std::vector<LinePoint>& points) {
+        for (const float within : {1e9F, 5.0F, 2.5F}) {
+            std::vector<const LinePoint*> kept;
+            for (const LinePoint& p : points)
+                if (Residual(p) <= within) kept.push_back(&p);
+            if (kept.size() < 3 * kTerms) return false;
+            cv::Mat a(static_cast<int>(kept.size()), static_cast<int>(kTerms), CV_64F);
+            cv::Mat b(static_cast<int>(kept.size()), 1, CV_64F);
+            for (std::size_t k = 0; k < kept.size(); ++k) {
+                const float ideal = IdealLine(margin_, kept[k]->line);
+                const std::array<double, kTerms> t = Terms(ideal, kept[k]->along);
+                auto* row = a.ptr<double>(static_cast<int>(k));
+                for (std::size_t c = 0; c < kTerms; ++c) row[c] = t[c];
+                b.at<double>(static_cast<int>(k)) = kept[k]->across - ideal;
+            }
+            cv::Mat x;
+            if (!cv::solve(a, b, x, cv::DECOMP_SVD)) return false;
+            for (std::size_t c = 0; c < kTerms; ++c)
+                coefficients_[c] = x.at<double>(static_cast<int>(c));
+        }
+        return true;
+    }
+
+private:
+    std::array<double, kTerms> Terms(float across, float along) const {
+        const double middle = margin_ + kSide / 2.0;
+        const double u = (across - middle) / (kSide / 2.0);
+        const double v = (along - middle) / (kSide / 2.0);
+        std::array<double, kTerms> t{};
+        double pu = 1.0;
+        for (int a = 0; a < kAcross; ++a, pu *= u) {
+            double pv = 1.0;
+            for (int b = 0; b < kAlong; ++b, pv *= v)
+                t[static_cast<std::size_t>(a * kAlong + b)] = pu * pv;
+        }
+        return t;
+    }
+
+    int margin_;
+    std::array<double, kTerms> coefficients_{};
+};
+
+// A grid line is looked for on the middle half of each cell it runs along, away from the
+// crossings.
+constexpr int kBand = kWarpCell / 2;
+
+float BandMiddle(int margin, int j) {
+    const int middle = margin + j * kWarpCell + kWarpCell / 4 + kBand / 2;
+    return static_cast<float>(middle);
+}
+
+// How dark the warp is, for the lines of each direction (horizontal, vertical): the darkness
+// above the paper's that runs three quarters of a cell along the line. A pale line keeps it;
+// the bolder strokes of the digits beside it do not.
+std::array<cv::Mat, 2> LineDarkness(const cv::Mat& warped) {
+    // The paper is the brightest nearby: a line or a stroke is thinner than the window.
+    const int window = kWarpCell / 6;
+    cv::Mat paper;
+    cv::dilate(warped, paper, cv::getStructuringElement(cv::MORPH_RECT, {window, window}));
+    cv::blur(paper, paper, {window, window});
+    cv::Mat dark;
+    cv::subtract(paper, warped, dark, cv::noArray(), CV_32F);
+    dark = cv::max(dark, 0.0);
+    std::array<cv::Mat, 2> darkness;
+    const int smooth = kWarpCell / 8;
+    const int length = kWarpCell * 3 / 4;
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        cv::Mat& out = darkness[static_cast<std::size_t>(vertical)];
+        // Grain is averaged away along the line first, or it would break the line up.
+        cv::blur(dark, out, vertical != 0 ? cv::Size(1, smooth) : cv::Size(smooth, 1));
+        const cv::Size element = vertical != 0 ? cv::Size(1, length) : cv::Size(length, 1);
+        cv::morphologyEx(out, out, cv::MORPH_OPEN,
+                         cv::getStructuringElement(cv::MORPH_RECT, element));
+    }
+    return darkness;
+}
+
+// The darkness across a line on cell `j` along it, `reach` pixels each side of `centre`; empty
+// where that leaves the warp.
+std::vector<float> Profile(const cv::Mat& darkness, bool vertical, int margin, int j, int centre,
+                           int reach) {
+    const int from = margin + j * kWarpCell + kWarpCell / 4;
+    const cv::Rect strip = vertical ? cv::Rect(centre - reach, from, 2 * reach + 1, kBand)
+                                    : cv::Rect(from, centre - reach, kBand, 2 * reach + 1);
+    if ((strip & cv::Rect(0, 0, darkness.cols, darkness.rows)) != strip) return {};
+    cv::Mat profile;
+    cv::reduce(darkness(strip), profile, vertical ? 0 : 1, cv::REDUCE_SUM, CV_32F);
+    return std::vector<float>(profile.begin<float>(), profile.end<float>());
+}
+
+// How far each side of a line its profile is taken: wide enough that a blurred border line
+// takes less than half of it, within the margin of the warp.
+constexpr int kWide = kWarpCell * 2 / 5;
+
+// The line's place in a profile: its darkest point within `search` of the middle, to a fraction
+// of a pixel, as an offset from the middle; nothing when it does not stand out of the profile.
+std::optional<float> LineIn(const std::vector<float>& p, int search) {
+    const int n = static_cast<int>(p.size());
+    const int middle = n / 2;
+    const auto first = p.begin() + std::max(0, middle - search);
+    const auto last = p.begin() + std::min(n, middle + search + 1);
+    const int peak = static_cast<int>(std::max_element(first, last) - p.begin());
+    // What the cell shows beside the line: a line is narrower than half the profile.
+    std::vector<float> sorted = p;
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+    const float beside = sorted[static_cast<std::size_t>(n / 2)];
+    const auto at = [&](int k) { return p[static_cast<std::size_t>(k)]; };
+    // Grain leaves the paper a little dark all over: the line must stand above that.
+    if (at(peak) < 1.5F * beside || at(peak) < beside + 3.0F * static_cast<float>(kBand))
+        return std::nullopt;
+    float offset = 0.0F;
+    if (peak > 0 && peak + 1 < n) {
+        const float down = at(peak - 1) - 2.0F * at(peak) + at(peak + 1);
+        if (down < 0.0F) offset = 0.5F * (at(peak - 1) - at(peak + 1)) / down;
+    }
+    return static_cast<float>(peak - middle) + offset;
+}
+
+// The places of the grid's lines on a warp `margin` pixels wider than the grid, each of the
+// nine lines each way within `reach` of where the warp puts it: first where the line runs on
+// most of its cells (digits cross it on a few), then where on each cell.
+std::array<std::vector<LinePoint>, 2> LinePoints(const std::array<cv::Mat, 2>& darkness, int margin,
+                                                 int reach) {
+    constexpr int kSlack = 3;  // a line the rough corners leave tilted a little
+    std::array<std::vector<LinePoint>, 2> points;
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        const cv::Mat& dark = darkness[static_cast<std::size_t>(vertical)];
+        for (int i = 0; i <= 8; ++i) {
+            const int expected = margin + i * kWarpCell;
+            std::vector<std::vector<float>> profiles;
+            profiles.reserve(8);
+            for (int j = 0; j < 8; ++j)
+                profiles.push_back(Profile(dark, vertical != 0, margin, j, expected, kWide));
+            std::vector<float> typical(static_cast<std::size_t>(2 * kWide + 1), 0.0F);
+            std::vector<float> here;
+            for (int k = 0; k <= 2 * kWide; ++k) {
+                here.clear();
+                for (const auto& p : profiles) {
+                    if (p.empty()) continue;
+                    float best = 0.0F;
+                    for (int s = std::max(0, k - kSlack); s <= std::min(2 * kWide, k + kSlack); ++s)
+                        best = std::max(best, p[static_cast<std::size_t>(s)]);
+                    here.push_back(best);
+                }
+                if (here.size() < 4) break;
+                std::nth_element(here.begin(), here.begin() + here.size() / 2, here.end());
+                typical[static_cast<std::size_t>(k)] = here[here.size() / 2];
+            }
+            const std::optional<float> line = LineIn(typical, reach);
+            if (!line) continue;
+            const int centre = expected + static_cast<int>(std::lround(*line));
+            for (int j = 0; j < 8; ++j) {
+                const std::vector<float> p = Profile(dark, vertical != 0, margin, j, centre, kWide);
+                if (p.empty()) continue;
+                const std::optional<float> at = LineIn(p, kSlack + 2);
+                if (at)
+                    points[static_cast<std::size_t>(vertical)].push_back(
+                        {i, static_cast<float>(centre) + *at, BandMiddle(margin, j)});
+            }
+        }
+    }
+    return points;
+}
+
+// The places of the lines on each cell near where the fields put them.
+std::array<std::vector<LinePoint>, 2> PointsNear(const std::array<cv::Mat, 2>& darkness, int margin,
+                                                 const std::array<LineField, 2>& fields) {
+    std::array<std::vector<LinePoint>, 2> points;
+    for (std::size_t d = 0; d < 2; ++d) {
+        for (int i = 0; i <= 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                const float along = BandMiddle(margin, j);
+                const int centre = static_cast<int>(std::lround(fields[d].At(i, along)));
+                const std::vector<float> p = Profile(darkness[d], d != 0, margin, j, centre, kWide);
+                if (p.empty()) continue;
+                const std::optional<float> at = LineIn(p, 3);
+                if (at) points[d].push_back({i, static_cast<float>(centre) + *at, along});
+            }
+        }
+    }
+    return points;
+}
+
+struct Refinement {
+    Quad corners{};
+    // Whether the lines were found and fitted; the corners are the rough ones when not.
+    bool fitted = false;
+    // How many of the seven inner lines each way (horizontal, vertical) were seen along most
+    // of their length where the fitted lines run.
+    std::array<int, 2> innerLines{};
+};
+
+// The corners moved onto the grid's lines as the picture shows them: the lines are found near
+// where the corners put them and fitted as two smooth fields, and the grid's corners are where
+// the fields' outer lines meet. Rough corners far off take a few rounds, each warp nearer the
+// grid than the last; the last round looks near where the lines were.
+Refinement Refined(const cv::Mat& gray, const Quad& rough) {
+    constexpr int kRounds = 5;
+    const int margin = kWarpCell / 2;
+    Quad corners = rough;
+    bool last = false;
+    for (int round = 0; round < kRounds; ++round) {
+        last = last || round == kRounds - 1;
+        const cv::Mat toWarp = TransformTo(corners, margin);
+        const std::array<cv::Mat, 2> darkness = LineDarkness(WarpTo(gray, corners, margin));
+        std::array<std::vector<LinePoint>, 2> points =
+            LinePoints(darkness, margin, last ? kWarpCell / 5 : kWarpCell * 2 / 5);
+        std::array<LineField, 2> fields{LineField(margin), LineField(margin)};
+        for (std::size_t d = 0; d < 2; ++d)
+            if (!fields[d].Fit(points[d])) return {rough, false, {0, 0}};
+        // Again near the fitted lines, which a bent page leaves off the straight ones.
+        points = PointsNear(darkness, margin, fields);
+        for (std::size_t d = 0; d < 2; ++d)
+            if (!fields[d].Fit(points[d])) return {rough, false, {0, 0}};
+        // A corner is where the outer vertical line (field 1, x along y) meets the outer
+        // horizontal one (field 0, y along x).
+        const auto corner = [&](float x, float y) {
+            cv::Point2f p(x, y);
+            for (int k = 0; k < 6; ++k) {
+                p.x = fields[1].At(x, p.y);
+                p.y = fields[0].At(y, p.x);
+            }
+            return p;
+        };
+        const auto low = static_cast<float>(margin);
+        const auto high = static_cast<float>(margin + kSide);
+        const std::vector<cv::Point2f> meant = {{low, low}, {high, low}, {high, high}, {low, high}};
+        std::vector<cv::Point2f> inWarp;
+        double move = 0.0;
+        for (const cv::Point2f& m : meant) {
+            inWarp.push_back(corner(m.x, m.y));
+            move = std::max(move, cv::norm(inWarp.back() - m));
+        }
+        std::vector<cv::Point2f> moved;
+        cv::perspectiveTransform(inWarp, moved, toWarp.inv());
+        for (std::size_t i = 0; i < 4; ++i) corners[i] = moved[i];
+        if (last) {
+            Refinement refinement{corners, true, {0, 0}};
+            for (std::size_t d = 0; d < 2; ++d) {
+                std::array<int, 9> seen{};
+                for (const LinePoint& p : points[d])
+                    if (fields[d].Residual(p) <= 2.5F) ++seen[static_cast<std::size_t>(p.line)];
+                for (std::size_t i = 1; i < 8; ++i)
+                    refinement.innerLines[d] += seen[i] >= 5 ? 1 : 0;
+            }
+            return refinement;
+        }
+        // Corners that hardly moved leave the lines where the next warp expects them.
+        last = move < 2.0;
+    }
+    return {rough, false, {0, 0}};
 }
 
 // The mean ink of a strip beside the grid, in the margin-warped picture.
@@ -492,19 +653,31 @@ GridFinding FindGrid(const cv::Mat& gray) {
     cv::resize(gray, small, cv::Size(), scale, scale, cv::INTER_AREA);
 
     // The fiducials frame the grid best when the sheet has them; then the outlines of dark
-    // lines, then of faint ones (a grid printed pale).
+    // lines, then of faint ones (a grid printed pale). A grid must show its inner lines where
+    // the fitted corners put them, but four marks in their places vouch for one too faint to.
     bool sawGrid = false;
-    const auto tryQuads = [&](const std::vector<Quad>& quads, bool framed) {
-        for (const Quad& rough : quads) {
-            const Quad corners = Refined(gray, rough);
+    // Rough frames, each refined when first tried: the first that passes ends the search.
+    struct Candidates {
+        std::vector<Quad> rough;
+        std::vector<std::optional<Refinement>> refined;
+    };
+    const auto candidates = [](std::vector<Quad> quads) {
+        const std::size_t n = quads.size();
+        return Candidates{std::move(quads), std::vector<std::optional<Refinement>>(n)};
+    };
+    const auto tryGrids = [&](Candidates& grids, bool vouched) {
+        for (std::size_t k = 0; k < grids.rough.size(); ++k) {
+            if (!grids.refined[k]) grids.refined[k] = Refined(gray, grids.rough[k]);
+            const Refinement& grid = *grids.refined[k];
+            const Quad& corners = grid.corners;
             // A grid lies on the picture: corners fitted past its edge would warp only padding.
             const bool onPicture = std::all_of(corners.begin(), corners.end(), [&](const auto& c) {
                 return std::isfinite(c.x) && std::isfinite(c.y) && c.x >= -1 && c.y >= -1 &&
                        c.x <= gray.cols + 1 && c.y <= gray.rows + 1;
             });
             if (!onPicture) continue;
-            // Four marks in their places vouch for a grid too faint to show its lines.
-            if (!framed && !ShowsInnerLines(WarpTo(gray, corners, 0))) continue;
+            const bool lines = grid.innerLines[0] >= 6 && grid.innerLines[1] >= 6;
+            if (lines == vouched) continue;
             sawGrid = true;
             // Upright, the letters stand above the grid and the digits to its left.
             const auto [turns, clarity] = Orientation(gray, corners);
@@ -527,10 +700,12 @@ GridFinding FindGrid(const cv::Mat& gray) {
         }
         return false;
     };
-    if (tryQuads(FramedByMarks(small, scale), true) ||
-        tryQuads(Outlines(small, scale, 8.0), false) ||
-        tryQuads(Outlines(small, scale, 3.0), false))
-        return finding;
+    Candidates framed = candidates(FramedByMarks(small, scale));
+    if (tryGrids(framed, false)) return finding;
+    Candidates dark = candidates(Outlines(small, scale, 8.0));
+    if (tryGrids(dark, false)) return finding;
+    Candidates faint = candidates(Outlines(small, scale, 3.0));
+    if (tryGrids(faint, false) || tryGrids(framed, true)) return finding;
     finding.error = sawGrid ? "a grid was found, but not which way up the sheet is"
                             : "no scoresheet grid was found on the picture";
     return finding;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 #include <vector>
 
 #include "drawn_sheet.h"
@@ -120,6 +122,58 @@ TEST(GridFinder, DarkSquaresBesideTheSheetAreNoMarks) {
     const GridFinding finding = FindGrid(photo.gray);
     ASSERT_TRUE(finding.found) << finding.error;
     ExpectCorners(finding, photo, 4.0);
+}
+
+// Every cell but the four in the middle written full with a bold number, strokes crossing the
+// lines here and there.
+cv::Mat FilledSheet(int unit, const SheetLook& look) {
+    cv::Mat sheet = DrawSheet(unit, look);
+    int n = 1;
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            if ((row == 3 || row == 4) && (col == 3 || col == 4)) continue;
+            const cv::Point at((2 + col) * unit + unit / 6, (2 + row) * unit + unit * 2 / 3);
+            cv::putText(sheet, std::to_string(n++), at, cv::FONT_HERSHEY_DUPLEX, unit / 60.0,
+                        cv::Scalar(25), std::max(2, unit / 20));
+        }
+    }
+    return sheet;
+}
+
+TEST(GridFinder, FollowsTheLinesOfACurledPage) {
+    // The page bends under the camera: the lines run in slow waves, and the corners are where
+    // the bent outer lines meet, not where a flat grid would put them.
+    for (const bool across : {true, false}) {
+        SCOPED_TRACE(across);
+        Photo photo = Photograph(FilledSheet(60, {}), 60, 4, 0.05);
+        const double amplitude = 7.0;
+        const double length = 700.0;
+        const auto shift = [&](double along) {
+            return amplitude * std::sin(0.8 + 2.0 * std::acos(-1.0) * along / length);
+        };
+        cv::Mat mapX(photo.gray.size(), CV_32F);
+        cv::Mat mapY(photo.gray.size(), CV_32F);
+        for (int y = 0; y < photo.gray.rows; ++y) {
+            for (int x = 0; x < photo.gray.cols; ++x) {
+                mapX.at<float>(y, x) = static_cast<float>(x + (across ? shift(y) : 0.0));
+                mapY.at<float>(y, x) = static_cast<float>(y + (across ? 0.0 : shift(x)));
+            }
+        }
+        cv::Mat curled;
+        cv::remap(photo.gray, curled, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        photo.gray = curled;
+        // What was drawn at p shows where the map pulls from it: about p less the shift.
+        for (cv::Point2f& corner : photo.corners) {
+            if (across)
+                corner.x -= static_cast<float>(shift(corner.y));
+            else
+                corner.y -= static_cast<float>(shift(corner.x));
+        }
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, 0);
+        ExpectCorners(finding, photo, 3.0);
+    }
 }
 
 }  // namespace
