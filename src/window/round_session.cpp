@@ -212,6 +212,18 @@ const scan::SheetReading* RoundSession::Waiting(int round, int table) const {
     return found == waiting_.end() ? nullptr : &found->second;
 }
 
+std::optional<RoundSession::WaitingNeeds> RoundSession::Needs(int round, int table) const {
+    const scan::SheetReading* reading = Waiting(round, table);
+    if (reading == nullptr) return std::nullopt;
+    const bool inHand = current_ >= 0 && !Browsing() &&
+                        entries_[static_cast<std::size_t>(current_)].round == round &&
+                        entries_[static_cast<std::size_t>(current_)].table == table &&
+                        form_.Scan().Active();
+    if (inHand) return WaitingNeeds{form_.Scan().Slip(), form_.Scan().UnsureCells().size()};
+    return WaitingNeeds{reading->decoding.slip,
+                        QuestionsOf(reading->decoding, reading->readings).size()};
+}
+
 std::vector<PicturePlace> RoundSession::PlanPictures(
     const std::vector<RoundPicture>& pictures) const {
     std::vector<PicturePlace> plan(pictures.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +84,13 @@ public:
                                      const std::vector<PicturePlace>& plan);
     // A reading waiting at a table for the director's answers; null when none.
     const scan::SheetReading* Waiting(int round, int table) const;
+    // What a waiting table still needs, as the round panel shows it: for the game in hand the
+    // answers given so far count. Empty when the table waits for nothing.
+    struct WaitingNeeds {
+        bool slip = false;
+        std::size_t questions = 0;
+    };
+    std::optional<WaitingNeeds> Needs(int round, int table) const;
 
     // The players' names, for completing the name boxes.
     std::vector<std::string> PlayerNames() const;

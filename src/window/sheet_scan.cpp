@@ -15,6 +15,12 @@ constexpr double kOfferedShare = 0.01;
 
 }  // namespace
 
+std::vector<Square> QuestionsOf(const scan::Decoding& decoding,
+                                const scan::CellReadings& readings) {
+    return decoding.slip ? scan::UnsureAsWritten(readings, scan::DecodeOptions{}.askBelow)
+                         : decoding.ask;
+}
+
 bool SheetScan::Read(const std::string& path, const std::string& programDirectory,
                      std::string& error) {
     if (!model_) {
@@ -57,9 +63,7 @@ void SheetScan::Clear() {
 std::vector<int> SheetScan::UnsureCells() const {
     std::vector<int> cells;
     if (!reading_) return cells;
-    const std::vector<Square> ask =
-        Slip() ? scan::UnsureAsWritten(answered_, scan::DecodeOptions{}.askBelow) : decoding_.ask;
-    for (Square square : ask) cells.push_back(square.Cell());
+    for (Square square : QuestionsOf(decoding_, answered_)) cells.push_back(square.Cell());
     return cells;
 }
 

@@ -11,6 +11,10 @@
 
 namespace velmo {
 
+// The cells to ask about, least sure first: those the decoding asks about, or on a sheet with a
+// slip those whose digits are unsure on their own (`readings` with the answers in force).
+std::vector<Square> QuestionsOf(const scan::Decoding& decoding, const scan::CellReadings& readings);
+
 // The sheet read from a picture, while the window shows it: the network's readings, the
 // director's answers so far and the decoding they give. The model is loaded once, from
 // models/cells.onnx beside the program, when the first picture is read.

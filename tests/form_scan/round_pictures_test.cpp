@@ -198,12 +198,20 @@ TEST_F(RoundPictures, CodesThenNamesPlaceTheGamesAndUnsureOnesWait) {
     EXPECT_FALSE(form.Scan().Active());
     session.OpenEntry(3);
     ASSERT_TRUE(form.Scan().Active());
+    ASSERT_TRUE(session.Needs(1, 4).has_value());
+    EXPECT_EQ(session.Needs(1, 4)->questions, 2U);
+    EXPECT_FALSE(session.Needs(1, 3).has_value());
     // The director answers truly and moves on: the game is stored and waits no more.
     form.AnswerScan(*Square::FromName("H8"), 50);
     EXPECT_TRUE(form.Scan().Decoding().Sure());
+    // Until then the table still waits, needing no more answers.
+    ASSERT_TRUE(session.Needs(1, 4).has_value());
+    EXPECT_EQ(session.Needs(1, 4)->questions, 0U);
+    EXPECT_FALSE(session.Needs(1, 4)->slip);
     ASSERT_TRUE(session.StoreAndNext());
     EXPECT_EQ(StoredMoves(4), kSampleGame);
     EXPECT_EQ(session.Waiting(1, 4), nullptr);
+    EXPECT_FALSE(session.Needs(1, 4).has_value());
 }
 
 TEST_F(RoundPictures, AStoredGameIsReplacedOnlyWhenTheDirectorSaysSo) {

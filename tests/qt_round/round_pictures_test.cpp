@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -135,6 +136,30 @@ struct Round {
     static constexpr const char* kTableOne = "F5F6E6F4E3C5C4D3C6";
 };
 
+// The sample game read at 95 %, the network unsure which of H8 and H7 holds 50 and which 51.
+velmo::scan::SheetReading UnsureSampleGame() {
+    velmo::scan::SheetReading reading;
+    reading.grid.found = true;
+    reading.warped =
+        cv::Mat(8 * velmo::scan::kWarpCell, 8 * velmo::scan::kWarpCell, CV_8U, cv::Scalar(200));
+    velmo::scan::CellReadings readings{};
+    for (auto& cell : readings) {
+        cell.fill(std::log(0.05 / 60));
+        cell[0] = std::log(0.95);
+    }
+    const std::vector<velmo::Square> moves = velmo::test::SquaresOf(velmo::test::kSampleGame);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        auto& cell = readings[static_cast<std::size_t>(moves[i].Cell())];
+        cell[0] = std::log(0.05 / 60);
+        cell[i + 1] = std::log(0.95);
+    }
+    readings[63][50] = readings[55][51] = std::log(0.5);
+    readings[63][51] = readings[55][50] = std::log(0.45);
+    reading.readings = readings;
+    reading.decoding = velmo::scan::Decode(readings);
+    return reading;
+}
+
 }  // namespace
 
 class RoundPicturesTest : public QObject {
@@ -188,6 +213,23 @@ private slots:
         QVERIFY2(told.find("round 12.jpg: no scoresheet grid was found on the picture") !=
                      std::string::npos,
                  told.c_str());
+    }
+
+    void AWaitingRowSaysWhatItStillNeedsAsTheDirectorAnswers() {
+        Round round(folder.path().toStdString() + "/answers");
+        std::vector<velmo::RoundPicture> pictures = {{"p/1.jpg", UnsureSampleGame()}};
+        std::vector<velmo::PicturePlace> plan = round.Session().PlanPictures(pictures);
+        QVERIFY(round.Session().PlacePictures(pictures, plan));
+        velmo::qt::RoundPanel& panel = round.Menu().Panel();
+        panel.ShowBeside();
+        QTableWidget& table = panel.Table();
+        QCOMPARE(table.item(1, 4)->text(), QStringLiteral("read, 2 questions"));
+        // Open beside the sheet, the panel follows each answer.
+        round.window->form().AnswerScan(*velmo::Square::FromName("H8"), 50);
+        QCOMPARE(table.item(1, 4)->text(), QStringLiteral("read, nothing to ask"));
+        QVERIFY(round.Session().StoreInHand());
+        panel.Refresh();
+        QCOMPARE(table.item(1, 4)->text(), QStringLiteral("sound"));
     }
 
     void AStoredGameStaysWhenTheDirectorSaysNo() {

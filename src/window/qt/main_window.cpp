@@ -29,6 +29,7 @@
 #include "window/qt/one_line_validator.h"
 #include "window/qt/print_sheets.h"
 #include "window/qt/qt_platform.h"
+#include "window/qt/round_panel.h"
 #include "window/qt/scan_questions.h"
 #include "window/qt/shortcut_release_filter.h"
 #include "window/qt/tournament_menu.h"
@@ -145,6 +146,7 @@ MainWindow::~MainWindow() {
     form_->onVerified = nullptr;
     form_->onSheetReplaced = nullptr;
     form_->onHistoryChanged = nullptr;
+    form_->onScanChanged = nullptr;
     tournament_->Session().showPaperResult = nullptr;
     tournament_->Session().paperResultText = nullptr;
     delete checkPanel_;
@@ -252,6 +254,9 @@ void MainWindow::BuildMenu() {
         // where a typed sheet's are, beside the questions about its digits.
         if (form_->Scan().Slip()) checkPanel_->ShowBeside();
         scanQuestions_->Update();
+        // A table waiting for answers shows in the round panel what it still needs.
+        if (tournament_ != nullptr && tournament_->Panel().isVisible())
+            tournament_->Panel().Refresh();
     };
     // The shortcuts work from the panel too, where the repairs are applied.
     checkPanel_->addActions({undo_, redo_, check});

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "notation/notation.h"
 #include "window/round_session.h"
@@ -18,11 +19,12 @@ namespace velmo::qt {
 
 namespace {
 
-QString WaitingState(const scan::SheetReading& reading) {
-    const std::size_t asked = reading.decoding.ask.size();
-    if (reading.decoding.slip) return QStringLiteral("read, a slip");
-    return asked == 1 ? QStringLiteral("read, 1 question")
-                      : QStringLiteral("read, %1 questions").arg(asked);
+QString WaitingState(const RoundSession::WaitingNeeds& needs) {
+    if (needs.slip) return QStringLiteral("read, a slip");
+    // Every question answered: the game waits only to be stored.
+    if (needs.questions == 0) return QStringLiteral("read, nothing to ask");
+    return needs.questions == 1 ? QStringLiteral("read, 1 question")
+                                : QStringLiteral("read, %1 questions").arg(needs.questions);
 }
 
 }  // namespace
@@ -103,8 +105,8 @@ void RoundPanel::Refresh() {
     table_->setRowCount(static_cast<int>(entries.size()));
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const tournament::RoundEntry& entry = entries[k];
-        const scan::SheetReading* waiting =
-            session_.Browsing() ? nullptr : session_.Waiting(entry.round, entry.table);
+        const std::optional<RoundSession::WaitingNeeds> waiting =
+            session_.Browsing() ? std::nullopt : session_.Needs(entry.round, entry.table);
         const QString cells[] = {
             QString::number(entry.table), QString::fromStdString(entry.black),
             QString::fromStdString(entry.white),
