@@ -283,6 +283,9 @@ struct Solver::Impl {
             const Set nextOpp = own | move.flips | bits::Bit(move.cell);
             const Set replies = bits::Moves(nextOwn, nextOpp);
             move.replies = replies;
+            // The reply looks in the table first thing: start loading its bucket now.
+            if (empties > kTableEmpties && empties < kChildLookEmpties)
+                __builtin_prefetch(&BucketOf(nextOwn, nextOpp));
             if (move.cell == tableMove) {
                 move.order = 1 << 30;
                 continue;
