@@ -75,6 +75,26 @@ inline Set Flips(Set own, Set opp, int cell) {
     return flips;
 }
 
+// The discs a move of `own` on `cell` turns when `cell` is the board's only empty square: every
+// other square that is not `own`'s is the opponent's, so along each ray the first disc of `own`
+// closes the line.
+inline Set LastFlips(Set own, int cell) {
+    Set flips = 0;
+    for (int d = 0; d < 4; ++d) {
+        const Set ray = kRays.up[cell][d];
+        const Set mine = ray & own;
+        const Set first = mine & (0 - mine);
+        flips |= (first - 1) & ray & (0 - static_cast<Set>(mine != 0));
+    }
+    for (int d = 0; d < 4; ++d) {
+        const Set ray = kRays.down[cell][d];
+        const Set mine = ray & own;
+        const int high = 63 - std::countl_zero(mine | 1U);
+        flips |= ray & (0 - (Set{2} << high)) & (0 - static_cast<Set>(mine != 0));
+    }
+    return flips;
+}
+
 constexpr std::array<Set, 64> MakeAround() {
     std::array<Set, 64> around{};
     for (int cell = 0; cell < 64; ++cell) {

@@ -145,13 +145,13 @@ struct Solver::Impl {
         const int mine = Count(own);
         const Set around = bits::kAround[cell];
         if ((around & opp) != 0) {
-            if (const int turned = Count(bits::Flips(own, opp, cell)); turned != 0) {
+            if (const int turned = Count(bits::LastFlips(own, cell)); turned != 0) {
                 nodes += 2;
                 return 2 * (mine + turned + 1) - 64;
             }
         }
         if ((around & own) != 0) {
-            if (const int turned = Count(bits::Flips(opp, own, cell)); turned != 0) {
+            if (const int turned = Count(bits::LastFlips(opp, cell)); turned != 0) {
                 nodes += 3;
                 return 2 * (mine - turned) - 64;
             }

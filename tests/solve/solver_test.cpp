@@ -224,6 +224,20 @@ TEST(Bits, MovesAndFlipsAsTheRulesHaveThem) {
                 EXPECT_EQ(bits::Flips(own, opp, cell), after & ~own & ~bits::Bit(cell))
                     << "round " << round << " cell " << cell;
             }
+            // The same board filled up to one empty square, the others given at random.
+            const std::uint64_t empty = ~(own | opp);
+            if (empty == 0) continue;
+            std::uint64_t e = empty;
+            for (int skip = static_cast<int>(random() % std::popcount(empty)); skip > 0; --skip)
+                e &= e - 1;
+            const int last = std::countr_zero(e);
+            std::uint64_t fullOwn = own;
+            for (std::uint64_t f = empty & ~bits::Bit(last); f != 0; f &= f - 1) {
+                if (random() % 2 == 0) fullOwn |= f & (0 - f);
+            }
+            const std::uint64_t fullOpp = ~fullOwn & ~bits::Bit(last);
+            EXPECT_EQ(bits::LastFlips(fullOwn, last), bits::Flips(fullOwn, fullOpp, last));
+            EXPECT_EQ(bits::LastFlips(fullOpp, last), bits::Flips(fullOpp, fullOwn, last));
         }
     }
 }
