@@ -181,6 +181,13 @@ tournament::Status RoundSession::StoreAndOpen(int index) {
     return status;
 }
 
+tournament::Status RoundSession::StoreAndShowRound(int round) {
+    if (Browsing() || round == round_) return {};
+    tournament::Status status = StoreInHand();
+    if (status) ShowRound(round);
+    return status;
+}
+
 tournament::Status RoundSession::StoreAndStep(int step) {
     tournament::Status status = StoreInHand();
     if (!status) return status;

@@ -46,7 +46,12 @@ public:
     tournament::Status ImportBrowsed(int& count);
 
     int Round() const { return round_; }
+    // Shows a round and opens its first table not typed (or its first). The game in hand is not
+    // stored: for a workbook just opened or changed under it.
     void ShowRound(int round);
+    // The round panel's round changed: stores the game in hand, then shows the round. A store
+    // that fails leaves the round and the game in hand as they were.
+    tournament::Status StoreAndShowRound(int round);
     const std::vector<tournament::RoundEntry>& Entries() const { return entries_; }
     // The index in Entries() of the game in hand; -1 when none.
     int Current() const { return current_; }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -338,6 +339,60 @@ private slots:
         const auto stored = menu.Session().Workbook()->Game(1, 1);
         QVERIFY(stored.has_value());
         QCOMPARE(stored->repairs, std::vector<std::string>{first.toStdString()});
+    }
+
+    void changingTheRoundStoresTheGameInHandFirst() {
+        const QString path = folder.filePath(QStringLiteral("rounds.velmo"));
+        const QString csv = folder.filePath(QStringLiteral("rounds.csv"));
+        std::ofstream(csv.toStdString()) << "1,1,Ann Lee,Bo Chen\n1,2,Cy Diaz,Di Eng\n"
+                                            "2,1,Ann Lee,Cy Diaz\n";
+        Window w;
+        velmo::qt::TournamentMenu& menu = w.window.tournamentMenu();
+        QVERIFY(menu.NewTournament(path, QStringLiteral("T")));
+        QVERIFY(menu.ImportPairings(csv));
+        auto* round = menu.Panel().findChild<QSpinBox*>(QStringLiteral("roundNumber"));
+        QVERIFY(round != nullptr);
+        QCOMPARE(round->value(), 1);
+
+        // Typed at table 1, not stored: round 2 is shown, and the game went into the workbook.
+        w.window.ref().setFocus();
+        w.Moves("F5D6C3");
+        round->setValue(2);
+        QCOMPARE(w.Edit("txtWhite")->text(), QStringLiteral("Cy Diaz"));
+        QCOMPARE(w.Table().rowCount(), 1);
+        const auto stored = menu.Session().Workbook()->Game(1, 1);
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->moves, std::string("F5D6C3"));
+
+        // Back in round 1, table 1's sheet is there as typed.
+        round->setValue(1);
+        QCOMPARE(w.Cell(0, 4), QStringLiteral("not sound"));
+        QTest::mouseClick(w.Table().viewport(), Qt::LeftButton, {},
+                          w.Table().visualItemRect(w.Table().item(0, 0)).center());
+        QCOMPARE(w.Edit("strSequenza")->text(), QStringLiteral("F5D6C3"));
+        QCOMPARE(w.window.form().Ref().TextMatrix(2, 2), std::string("03"));
+
+        // A store that fails keeps the round and the game in hand, and the panel says why.
+        w.Moves(kGame);
+        w.Edit("paperResult")->setText(QStringLiteral("33-"));
+        round->setValue(2);
+        QCOMPARE(round->value(), 1);
+        QCOMPARE(menu.Session().Round(), 1);
+        QCOMPARE(w.Edit("txtBlack")->text(), QStringLiteral("Ann Lee"));
+        QCOMPARE(w.Edit("strSequenza")->text(), QString::fromLatin1(kGame));
+        QVERIFY(menu.Panel()
+                    .findChild<QLabel*>(QStringLiteral("roundMessage"))
+                    ->text()
+                    .contains(QStringLiteral("the game was not stored")));
+        QCOMPARE(menu.Session().Workbook()->Game(1, 1)->moves, std::string("F5D6C3"));
+
+        // Another round's pairings brought in show that round: the game typed is stored first.
+        w.Edit("paperResult")->setText(QString());
+        const QString more = folder.filePath(QStringLiteral("round3.csv"));
+        std::ofstream(more.toStdString()) << "3,1,Bo Chen,Di Eng\n";
+        QVERIFY(menu.ImportPairings(more));
+        QCOMPARE(round->value(), 3);
+        QCOMPARE(menu.Session().Workbook()->Game(1, 1)->moves, std::string(kGame));
     }
 
     void refusesAPairingsListWithAProblemAndNamesTheLine() {

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -230,6 +231,33 @@ private slots:
         QVERIFY(round.Session().StoreInHand());
         panel.Refresh();
         QCOMPARE(table.item(1, 4)->text(), QStringLiteral("sound"));
+    }
+
+    void TheAnswersAtAWaitingTableAreStoredWhenTheRoundChanges() {
+        Round round(folder.path().toStdString() + "/change");
+        const velmo::tournament::Pairing next[] = {{2, 1, "Ann Lee", "Cy Diaz", {}}};
+        QVERIFY(round.Session().Workbook()->AddPairings(next));
+        std::vector<velmo::RoundPicture> pictures = {{"p/1.jpg", UnsureSampleGame()}};
+        std::vector<velmo::PicturePlace> plan = round.Session().PlanPictures(pictures);
+        QVERIFY(round.Session().PlacePictures(pictures, plan));
+        velmo::qt::RoundPanel& panel = round.Menu().Panel();
+        panel.ShowBeside();
+        QVERIFY(round.Session().Waiting(1, 2) != nullptr);
+        // The director answers the one question that settles both cells, then turns to round 2.
+        round.window->form().AnswerScan(*velmo::Square::FromName("H8"), 50);
+        auto* number = panel.findChild<QSpinBox*>(QStringLiteral("roundNumber"));
+        QVERIFY(number != nullptr);
+        number->setValue(2);
+        QCOMPARE(round.Session().Round(), 2);
+        QCOMPARE(round.Stored(2), std::string(velmo::test::kSampleGame));
+        QVERIFY(round.Session().Waiting(1, 2) == nullptr);
+
+        number->setValue(1);
+        QCOMPARE(panel.Table().item(1, 4)->text(), QStringLiteral("sound"));
+        round.Session().OpenEntry(1);
+        QVERIFY(!round.window->form().Scan().Active());
+        QCOMPARE(velmo::test::ReadSheet(round.window->form().Ref()),
+                 velmo::test::SheetFromMoves(velmo::test::kSampleGame));
     }
 
     void AStoredGameStaysWhenTheDirectorSaysNo() {

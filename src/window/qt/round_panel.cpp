@@ -66,9 +66,14 @@ RoundPanel::RoundPanel(RoundSession& session, QWidget* parent)
     resize(440, 420);
 
     connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { OpenRow(row); });
+    // A round typed digit by digit changes once, when the number is done.
+    round_->setKeyboardTracking(false);
     connect(round_, &QSpinBox::valueChanged, this, [this](int round) {
         if (refreshing_ || round == session_.Round()) return;
-        session_.ShowRound(round);
+        // As a click on another table does: the game in hand is stored first, and a store that
+        // fails keeps it and its round, the panel saying why.
+        const tournament::Status status = session_.StoreAndShowRound(round);
+        SetMessage(QString::fromStdString(status.message));
         Refresh();
         emit gameOpened();
     });

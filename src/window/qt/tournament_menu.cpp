@@ -480,6 +480,8 @@ bool TournamentMenu::ImportPairings(const QString& path) {
         Message(Problems(file, problems));
         return false;
     }
+    // The pairings' round is shown in place of the game in hand, which is stored first.
+    if (!StoreBeforeLeaving()) return false;
     const tournament::Status status = session_->Workbook()->AddPairings(list.pairings);
     if (!status) {
         Message(status.message);
