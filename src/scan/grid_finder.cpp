@@ -123,11 +123,12 @@ float IdealLine(int margin, int i) {
 }
 
 // The lines of one direction as one smooth field: how far a line is from where the warp puts
-// it, as a polynomial in where it should be (to the second power: a perspective left over) and
-// in where along it (to the third: a page curled under the camera bends its lines).
+// it, as a polynomial in where it should be (to the first power: a perspective left over; a
+// higher one runs wild past the last line seen) and in where along it (to the third: a page
+// curled under the camera bends its lines).
 class LineField {
 public:
-    static constexpr int kAcross = 3;
+    static constexpr int kAcross = 2;
     static constexpr int kAlong = 4;
     static constexpr std::size_t kTerms = kAcross * kAlong;
 
@@ -273,7 +274,9 @@ std::optional<float> LineIn(const std::vector<float>& p, int search) {
 // most of its cells (digits cross it on a few), then where on each cell.
 std::array<std::vector<LinePoint>, 2> LinePoints(const std::array<cv::Mat, 2>& darkness, int margin,
                                                  int reach) {
-    constexpr int kSlack = 3;  // a line the rough corners leave tilted a little
+    // A line the rough corners leave tilted a little, or a curled page bends, runs off its
+    // straight course by up to this much.
+    constexpr int kSlack = 5;
     std::array<std::vector<LinePoint>, 2> points;
     for (int vertical = 0; vertical < 2; ++vertical) {
         const cv::Mat& dark = darkness[static_cast<std::size_t>(vertical)];
@@ -304,7 +307,7 @@ std::array<std::vector<LinePoint>, 2> LinePoints(const std::array<cv::Mat, 2>& d
             for (int j = 0; j < 8; ++j) {
                 const std::vector<float> p = Profile(dark, vertical != 0, margin, j, centre, kWide);
                 if (p.empty()) continue;
-                const std::optional<float> at = LineIn(p, kSlack + 2);
+                const std::optional<float> at = LineIn(p, 2 * kSlack);
                 if (at)
                     points[static_cast<std::size_t>(vertical)].push_back(
                         {i, static_cast<float>(centre) + *at, BandMiddle(margin, j)});
@@ -446,7 +449,18 @@ std::vector<Quad> Outlines(const cv::Mat& small, double scale, double offset) {
         if (area < minArea) continue;
         std::vector<cv::Point> corners;
         cv::approxPolyDP(contour, corners, 0.03 * cv::arcLength(contour, true), true);
-        if (corners.size() != 4 || !cv::isContourConvex(corners)) continue;
+        if (corners.size() != 4 || !cv::isContourConvex(corners)) {
+            // Digits written across the border bend its outline out here and there; the hull
+            // about them still has four corners near the grid's.
+            std::vector<cv::Point> hull;
+            cv::convexHull(contour, hull);
+            const double length = cv::arcLength(hull, true);
+            for (const double tolerance : {0.02, 0.04, 0.06}) {
+                cv::approxPolyDP(hull, corners, tolerance * length, true);
+                if (corners.size() <= 4) break;
+            }
+            if (corners.size() != 4 || !cv::isContourConvex(corners)) continue;
+        }
         outlines.emplace_back(area, Ordered(corners, scale));
     }
     std::sort(outlines.begin(), outlines.end(),

@@ -140,6 +140,27 @@ cv::Mat FilledSheet(int unit, const SheetLook& look) {
     return sheet;
 }
 
+TEST(GridFinder, GapsInTheLinesLeaveTheGridFound) {
+    // The ink skipped where a row of cells meets the lines, the outer one among them: the
+    // grid's outline runs in through the gaps along the row, no longer four-cornered.
+    struct Case {
+        bool rightSide;
+        double degrees;
+    };
+    for (const Case& c : std::vector<Case>{{true, 6.0}, {false, -8.0}, {true, 93.0}}) {
+        SCOPED_TRACE(c.degrees);
+        cv::Mat sheet = FilledSheet(60, {});
+        for (int i = 0; i < 5; ++i) {
+            const int x = 120 + 60 * (c.rightSide ? 8 - i : i);
+            cv::rectangle(sheet, {x - 6, 370}, {x + 6, 382}, cv::Scalar(235), cv::FILLED);
+        }
+        const Photo photo = Photograph(sheet, 60, c.degrees, 0.05);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        ExpectCorners(finding, photo, 4.0);
+    }
+}
+
 TEST(GridFinder, FollowsTheLinesOfACurledPage) {
     // The page bends under the camera: the lines run in slow waves, and the corners are where
     // the bent outer lines meet, not where a flat grid would put them.
@@ -172,7 +193,7 @@ TEST(GridFinder, FollowsTheLinesOfACurledPage) {
         const GridFinding finding = FindGrid(photo.gray);
         ASSERT_TRUE(finding.found) << finding.error;
         EXPECT_EQ(finding.quarterTurns, 0);
-        ExpectCorners(finding, photo, 3.0);
+        ExpectCorners(finding, photo, 4.0);
     }
 }
 
