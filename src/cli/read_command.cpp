@@ -1,5 +1,6 @@
 #include "cli/read_command.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -13,6 +14,7 @@
 #include "repair/suggest.h"
 #include "rules/replay.h"
 #include "scan/cell_model.h"
+#include "scan/cell_readings.h"
 
 namespace velmo::cli {
 
@@ -38,15 +40,48 @@ std::string CellText(int value) {
     return text.size() < 2 ? " " + text : text;
 }
 
+// What the report shows of a sheet: the numbers, each cell's chosen value with its share and
+// readings (likeliest first), and the cells to ask about, least sure first.
+struct SheetView {
+    SheetNumbers numbers{};
+    std::array<scan::CellVerdict, 64> cells{};
+    std::vector<Square> ask;
+};
+
+// A sheet with a slip has no legal game to show: it shows the numbers as written (each cell's
+// likeliest reading, what the repair search starts from) and asks only where a cell's own
+// reading is unsure, as the window does. A game the paper does not show would hide the slip.
+SheetView ViewOf(const scan::SheetReading& reading, const std::vector<scan::Answer>& answers) {
+    const scan::Decoding& decoding = reading.decoding;
+    SheetView view;
+    if (!decoding.slip) {
+        view.numbers = decoding.numbers;
+        view.cells = decoding.cells;
+        view.ask = decoding.ask;
+        return view;
+    }
+    scan::CellReadings answered = reading.readings;
+    for (const scan::Answer& answer : answers) scan::FixCell(answered, answer.square, answer.value);
+    view.numbers = decoding.reading;
+    for (int cell = 0; cell < 64; ++cell) {
+        scan::CellVerdict& verdict = view.cells[static_cast<std::size_t>(cell)];
+        verdict.value = static_cast<int>(view.numbers[static_cast<std::size_t>(cell)]);
+        verdict.readings = scan::CellShares(answered, Square::OfCell(cell));
+        // The centre cells hold discs and have no readings: sure, as the decoder has them.
+        verdict.confidence = verdict.readings.empty() ? 1.0 : verdict.readings.front().share;
+    }
+    view.ask = scan::UnsureAsWritten(answered, scan::DecodeOptions{}.askBelow);
+    return view;
+}
+
 // "C4: 23 or 28?"
-std::string QuestionText(const scan::Decoding& decoding, Square square) {
-    const scan::CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(square.Cell())];
+std::string QuestionText(const scan::CellVerdict& verdict, Square square) {
     std::string text = square.Name() + ": ";
     std::size_t shown = 1;
     while (shown < std::min(kShownReadings, verdict.readings.size()) &&
            verdict.readings[shown].share >= kAskedShare)
         ++shown;
-    for (std::size_t i = 0; i < shown; ++i) {
+    for (std::size_t i = 0; i < shown && i < verdict.readings.size(); ++i) {
         if (i > 0) text += i + 1 == shown ? " or " : ", ";
         const int value = verdict.readings[i].value;
         text += value == 0 ? "empty" : std::to_string(value);
@@ -92,17 +127,24 @@ std::optional<scan::Answer> ParseAnswer(const std::string& text, std::string& er
 
 records::GameRecord GameOfReading(const scan::Decoding& decoding) {
     records::GameRecord game;
-    game.moves = decoding.moves;
+    if (decoding.slip) {
+        const Replay replay = ReplaySheet(decoding.reading);
+        game.moves.assign(replay.moves.begin() + 1, replay.moves.begin() + 1 + replay.movesPlayed);
+    } else {
+        game.moves = decoding.moves;
+    }
     game.index = 1;
     return game;
 }
 
-void PrintReading(std::ostream& out, const std::string& file, const scan::SheetReading& reading) {
+void PrintReading(std::ostream& out, const std::string& file, const scan::SheetReading& reading,
+                  const std::vector<scan::Answer>& answers) {
     if (!reading.Read()) {
         out << file << ": " << reading.error << '\n';
         return;
     }
     const scan::Decoding& decoding = reading.decoding;
+    const SheetView view = ViewOf(reading, answers);
     out << file << ":\n    A  B  C  D  E  F  G  H\n";
     for (int row = 0; row < 8; ++row) {
         out << ' ' << row + 1 << ' ';
@@ -111,13 +153,13 @@ void PrintReading(std::ostream& out, const std::string& file, const scan::SheetR
             const std::optional<Side> disc = StartingDisc(square);
             const std::string text =
                 disc ? (*disc == Side::Black ? " X" : " O")
-                     : CellText(static_cast<int>(
-                           decoding.numbers[static_cast<std::size_t>(square.Cell())]));
+                     : CellText(
+                           static_cast<int>(view.numbers[static_cast<std::size_t>(square.Cell())]));
             out << ' ' << text;
         }
         out << '\n';
     }
-    const Replay replay = ReplaySheet(decoding.numbers);
+    const Replay replay = ReplaySheet(view.numbers);
     out << "  game: " << MoveString(replay) << '\n';
     out << "  summary: " << SummaryText(replay) << '\n';
     if (decoding.slip) {
@@ -129,19 +171,18 @@ void PrintReading(std::ostream& out, const std::string& file, const scan::SheetR
             out << "  repair: " << edits << " gives " << s.summary << '\n';
         }
     }
-    if (decoding.ask.empty()) {
+    if (view.ask.empty()) {
         out << "  sure of every cell\n";
     } else {
         out << "  questions, least sure first:\n";
-        for (std::size_t i = 0; i < decoding.ask.size() && i < kShownQuestions; ++i) {
-            const Square square = decoding.ask[i];
-            out << "    " << QuestionText(decoding, square) << " ("
-                << Percent(decoding.cells[static_cast<std::size_t>(square.Cell())].confidence)
-                << " sure of "
-                << CellText(decoding.cells[static_cast<std::size_t>(square.Cell())].value) << ")\n";
+        for (std::size_t i = 0; i < view.ask.size() && i < kShownQuestions; ++i) {
+            const Square square = view.ask[i];
+            const scan::CellVerdict& verdict = view.cells[static_cast<std::size_t>(square.Cell())];
+            out << "    " << QuestionText(verdict, square) << " (" << Percent(verdict.confidence)
+                << " sure of " << CellText(verdict.value) << ")\n";
         }
-        if (decoding.ask.size() > kShownQuestions)
-            out << "    and " << decoding.ask.size() - kShownQuestions << " more\n";
+        if (view.ask.size() > kShownQuestions)
+            out << "    and " << view.ask.size() - kShownQuestions << " more\n";
     }
     if (reading.label) {
         out << "  sheet: " << reading.label->tournament << ", round " << reading.label->round
@@ -153,7 +194,8 @@ void PrintReading(std::ostream& out, const std::string& file, const scan::SheetR
         << ", decoding " << Milliseconds(t.decode) << ", code " << Milliseconds(t.code) << ")\n";
 }
 
-nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetReading& reading) {
+nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetReading& reading,
+                                   const std::vector<scan::Answer>& answers) {
     nlohmann::ordered_json json;
     json["file"] = file;
     json["grid_found"] = reading.grid.found;
@@ -163,25 +205,26 @@ nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetRea
         return json;
     }
     const scan::Decoding& decoding = reading.decoding;
+    const SheetView view = ViewOf(reading, answers);
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     for (int cell = 0; cell < 64; ++cell) {
-        const scan::CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(cell)];
+        const scan::CellVerdict& verdict = view.cells[static_cast<std::size_t>(cell)];
         cells.push_back({{"square", Square::OfCell(cell).Name()},
                          {"value", verdict.value},
                          {"confidence", verdict.confidence}});
     }
     json["cells"] = cells;
-    const Replay replay = ReplaySheet(decoding.numbers);
+    const Replay replay = ReplaySheet(view.numbers);
     json["moves"] = MoveString(replay);
     json["summary"] = SummaryText(replay);
     json["sure"] = decoding.Sure();
     nlohmann::ordered_json ask = nlohmann::ordered_json::array();
     nlohmann::ordered_json questions = nlohmann::ordered_json::array();
-    for (Square square : decoding.ask) {
+    for (Square square : view.ask) {
         ask.push_back(square.Name());
         nlohmann::ordered_json readings = nlohmann::ordered_json::array();
         for (const scan::ValueShare& share :
-             decoding.cells[static_cast<std::size_t>(square.Cell())].readings)
+             view.cells[static_cast<std::size_t>(square.Cell())].readings)
             readings.push_back({{"value", share.value}, {"share", share.share}});
         questions.push_back({{"square", square.Name()}, {"readings", readings}});
     }
@@ -234,9 +277,9 @@ int RunRead(const ReadOptions& options, CommandContext& context) {
     for (const std::string& picture : options.pictures) {
         const scan::SheetReading reading = scan::ReadSheetFile(picture, *model, answers);
         if (options.json) {
-            report << JsonLine(ReadingJson(picture, reading)) << '\n';
+            report << JsonLine(ReadingJson(picture, reading, answers)) << '\n';
         } else {
-            PrintReading(report, picture, reading);
+            PrintReading(report, picture, reading, answers);
         }
         if (!reading.Read()) {
             status = kUnreadable;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "cli/inputs.h"
@@ -167,6 +168,108 @@ TEST(ReadCommand, TheJsonObjectOfAPicture) {
     EXPECT_EQ(json["questions"][0]["readings"].size(), 2U);
     EXPECT_EQ(json["moves"].get<std::string>().size(), 120U);
     EXPECT_EQ(json["slip"], false);
+}
+
+// The numbers a committed photo's sheet carries, by cell index (from photos.tsv).
+std::vector<int> WrittenNumbers(const std::string& file) {
+    std::ifstream in(kPhotos + "photos.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> columns;
+        for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
+        if (columns.size() < 5 || columns[0] != file) continue;
+        std::vector<int> numbers;
+        std::istringstream grid(columns[4]);
+        for (std::string number; std::getline(grid, number, ',');)
+            numbers.push_back(std::stoi(number));
+        return numbers;
+    }
+    return {};
+}
+
+// sheet-04.jpg: a game left after 40 moves, which no legal whole game fits.
+TEST(ReadCommand, ASheetWithASlipShowsTheNumbersAsWrittenAndAsksOnlyAboutItsDigits) {
+    const std::vector<int> written = WrittenNumbers("sheet-04.jpg");
+    ASSERT_EQ(written.size(), 64U);
+    ReadOptions options;
+    options.model = kModel;
+    options.pictures = {kPhotos + "sheet-04.jpg"};
+    const Outcome text = Read(options);
+    EXPECT_EQ(text.status, 1);
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 14U);
+    for (int row = 0; row < 8; ++row) {
+        std::string expected = " " + std::to_string(row + 1) + " ";
+        for (int col = 0; col < 8; ++col) {
+            const int cell = row * 8 + col;
+            const int n = written[static_cast<std::size_t>(cell)];
+            const bool centre = (row == 3 || row == 4) && (col == 3 || col == 4);
+            expected += centre   ? (row == col ? "  O" : "  X")
+                        : n == 0 ? " .."
+                                 : (n < 10 ? "  " : " ") + std::to_string(n);
+        }
+        EXPECT_EQ(lines[static_cast<std::size_t>(row) + 2], expected);
+    }
+    EXPECT_EQ(lines[10],
+              "  game: F5D6C3D3C4F4F6F3E6E7F7C5B6B4A5B3B5C6E3A6E8A4D2E2C2F2G4G3G5H4C7D1B1D7G6H5H6"
+              "C1E1F1");
+    EXPECT_EQ(lines[11].substr(0, 15), "  summary: 40: ");
+    EXPECT_EQ(lines[12],
+              "  no legal game is close to what is written: the sheet seems to hold a slip");
+
+    options.json = true;
+    const Outcome json = Read(options);
+    EXPECT_EQ(json.status, 1);
+    const auto object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["slip"], true);
+    EXPECT_EQ(object["sure"], false);
+    for (int cell = 0; cell < 64; ++cell)
+        EXPECT_EQ(object["cells"][cell]["value"], written[static_cast<std::size_t>(cell)]) << cell;
+    ASSERT_EQ(object["questions"].size(), object["ask"].size());
+    std::vector<std::string> asked;
+    for (const auto& question : object["questions"]) {
+        const std::string square = question["square"];
+        SCOPED_TRACE(square);
+        asked.push_back(square);
+        const int cell = Square::FromName(square)->Cell();
+        // A question is about a cell whose digits are unsure on their own; it offers first what
+        // the sheet shows.
+        const auto& readings = question["readings"];
+        ASSERT_FALSE(readings.empty());
+        EXPECT_LT(readings[0]["share"].get<double>(), 0.8);
+        EXPECT_EQ(readings[0]["value"], written[static_cast<std::size_t>(cell)]);
+        EXPECT_EQ(object["cells"][cell]["confidence"], readings[0]["share"]);
+    }
+    // The cells the photo shows empty are read so: none is asked about as a move of a game.
+    for (const char* empty : {"A1", "G1", "H1", "A2", "B2", "G2", "H2"}) {
+        EXPECT_EQ(std::find(asked.begin(), asked.end(), empty), asked.end()) << empty;
+        EXPECT_GT(object["cells"][Square::FromName(empty)->Cell()]["confidence"].get<double>(), 0.8)
+            << empty;
+    }
+    EXPECT_EQ(object["moves"].get<std::string>().size(), 80U);
+
+    // The game written out is the one the paper shows, up to where it stops.
+    options.json = false;
+    options.to = "moves";
+    const Outcome moves = Read(options);
+    const std::vector<std::string> records = Lines(moves.out);
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[1].substr(0, 80),
+              "F5D6C3D3C4F4F6F3E6E7F7C5B6B4A5B3B5C6E3A6E8A4D2E2C2F2G4G3G5H4C7D1B1D7G6H5H6C1E1F1");
+    EXPECT_EQ(records[1].find("B7D8"), std::string::npos);
+    options.to.reset();
+    options.json = true;
+
+    // An answer is in force: its cell is asked about no more.
+    if (!asked.empty()) {
+        const std::string square = asked.front();
+        options.answers = {
+            square + "=" +
+            std::to_string(written[static_cast<std::size_t>(Square::FromName(square)->Cell())])};
+        const auto answered = nlohmann::json::parse(Read(options).out);
+        for (const auto& ask : answered["ask"]) EXPECT_NE(ask, square);
+    }
 }
 
 }  // namespace
