@@ -124,6 +124,55 @@ private slots:
         QVERIFY(!PanelOf(window).isVisible());
     }
 
+    void TheCheckPanelOpenedByHandNeverCoversTheQuestions() {
+        velmo::test::FakePlatform platform;
+        MainWindow window(&platform);
+        QVERIFY(window.Load());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        velmo::Form& form = window.form();
+        form.ScanState().Take(AmbiguousReading());
+        QVERIFY(form.ShowScan());
+        velmo::qt::ScanQuestions& questions = window.scanQuestions();
+        QVERIFY(questions.isVisible());
+        CheckPanel& panel = PanelOf(window);
+        QVERIFY(!panel.isVisible());
+        const auto apart = [&] {
+            QCoreApplication::processEvents();
+            return !questions.frameGeometry().intersects(panel.frameGeometry());
+        };
+
+        // A sure sheet's questions stand beside the window; Tools → Check sheet… opens the
+        // panel where the questions are.
+        window.findChild<QAction*>(QStringLiteral("mnuCheckSheet"))->trigger();
+        QVERIFY(panel.isVisible());
+        QVERIFY(questions.isVisible());
+        QVERIFY2(apart(), qPrintable(QStringLiteral("questions %1,%2 %3x%4, panel %5,%6 %7x%8")
+                                         .arg(questions.frameGeometry().x())
+                                         .arg(questions.frameGeometry().y())
+                                         .arg(questions.frameGeometry().width())
+                                         .arg(questions.frameGeometry().height())
+                                         .arg(panel.frameGeometry().x())
+                                         .arg(panel.frameGeometry().y())
+                                         .arg(panel.frameGeometry().width())
+                                         .arg(panel.frameGeometry().height())));
+
+        // Closed, the questions asked again beside the window, and the panel opened again at
+        // the place it had.
+        panel.hide();
+        QTest::keyClick(&questions, Qt::Key_Escape);
+        QVERIFY(!questions.isVisible());
+        questions.Update();
+        QVERIFY(questions.isVisible());
+        window.findChild<QAction*>(QStringLiteral("mnuCheckSheet"))->trigger();
+        QVERIFY(panel.isVisible());
+        QVERIFY(apart());
+
+        // The panel moved onto the questions: they step aside.
+        panel.move(questions.frameGeometry().topLeft());
+        QVERIFY(apart());
+    }
+
     void ASlipIsShownAsWrittenAndItsRepairsAreListed() {
         velmo::test::FakePlatform platform;
         MainWindow window(&platform);

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "window/form.h"
 
@@ -33,6 +35,7 @@ ScanQuestions::ScanQuestions(Form& form, QWidget* window, QWidget* clearOf)
     layout->addWidget(crop_, 0, Qt::AlignHCenter);
     layout->addWidget(question_);
     layout->addWidget(keys_);
+    if (clearOf_ != nullptr) clearOf_->installEventFilter(this);
 }
 
 QString ScanQuestions::QuestionText() const { return question_->text(); }
@@ -71,16 +74,45 @@ void ScanQuestions::Update() {
 }
 
 void ScanQuestions::Place() {
-    // Right of the window, or under it where the check panel stands on the right.
+    constexpr int kGap = 8;
     const QRect main = window_->frameGeometry();
-    const QRect right(main.topRight(), sizeHint());
-    if (clearOf_ != nullptr && clearOf_->isVisible() &&
-        clearOf_->frameGeometry().intersects(right)) {
-        constexpr int kGap = 8;
-        move(main.bottomLeft() + QPoint(0, kGap));
-    } else {
-        move(right.topLeft());
+    // The size the frame will have: the content's, with the frame's margins once it has them.
+    const QSize size = sizeHint() + (frameGeometry().size() - this->size());
+    const bool clear = clearOf_ != nullptr && clearOf_->isVisible();
+    const QRect panel = clear ? clearOf_->frameGeometry() : QRect();
+    // Right of the window; else under it, left of it, above it; else beside the check panel,
+    // which then stands where these are. The first place on the screen that the panel leaves
+    // free is taken, or failing that the first it leaves free.
+    const QPoint places[] = {
+        main.topRight() + QPoint(1 + kGap, 0),
+        main.bottomLeft() + QPoint(0, 1 + kGap),
+        QPoint(main.left() - kGap - size.width(), main.top()),
+        QPoint(main.left(), main.top() - kGap - size.height()),
+        panel.topRight() + QPoint(1 + kGap, 0),
+        panel.bottomLeft() + QPoint(0, 1 + kGap),
+    };
+    const QScreen* screen = window_->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    std::optional<QPoint> free;
+    for (const QPoint& place : places) {
+        const QRect rect(place, size);
+        if (clear && rect.intersects(panel)) continue;
+        if (available.isEmpty() || available.contains(rect)) {
+            move(place);
+            return;
+        }
+        if (!free) free = place;
     }
+    move(free.value_or(places[0]));
+}
+
+bool ScanQuestions::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == clearOf_ &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && isVisible() &&
+        frameGeometry().intersects(clearOf_->frameGeometry()))
+        Place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScanQuestions::keyPressEvent(QKeyEvent* event) {

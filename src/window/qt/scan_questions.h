@@ -19,7 +19,8 @@ class ScanQuestions : public QWidget {
 
 public:
     // Beside `window`, kept clear of `clearOf` (the check panel, which opens beside the window
-    // on a sheet with a slip) where that is open.
+    // on a sheet with a slip, or by hand) where that is open: the questions step aside whenever
+    // it opens, moves or grows over them.
     ScanQuestions(Form& form, QWidget* window, QWidget* clearOf = nullptr);
 
     // Shows the least sure cell's question, or closes when there is none.
@@ -28,6 +29,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Place();
