@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <opencv2/imgproc.hpp>
 #include <optional>
 #include <vector>
@@ -436,10 +437,76 @@ double CentreDarkness(const cv::Mat& warped, int row, int col) {
     return 255.0 - cv::mean(warped(middle))[0];
 }
 
+// Where nine evenly spaced lines run in a profile of line darkness: the first line and the
+// spacing, when every one of the nine stands out of what lies between them.
+std::optional<std::pair<int, double>> NineLines(const cv::Mat& profile) {
+    const auto* p = profile.ptr<float>(0);
+    const int n = profile.cols;
+    std::vector<float> sorted(p, p + n);
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+    const float typical = sorted[static_cast<std::size_t>(n / 2)];
+    const auto near = [&](double at) {
+        const int k = static_cast<int>(std::lround(at));
+        float best = 0.0F;
+        for (int d = -1; d <= 1; ++d)
+            if (k + d >= 0 && k + d < n) best = std::max(best, p[k + d]);
+        return best;
+    };
+    std::optional<std::pair<int, double>> found;
+    double best = 0.0;
+    // The grid takes from a quarter of the frame's side to all of it.
+    for (double spacing = n / 32.0; spacing <= n / 8.0; spacing += 0.5) {
+        for (int first = 0; first + 8.0 * spacing < n; ++first) {
+            float weakest = std::numeric_limits<float>::max();
+            double sum = 0.0;
+            for (int k = 0; k <= 8; ++k) {
+                const float v = near(first + k * spacing);
+                weakest = std::min(weakest, v);
+                sum += v;
+            }
+            if (weakest < 2.0F * typical + 1.0F || sum <= best) continue;
+            best = sum;
+            found = std::make_pair(first, spacing);
+        }
+    }
+    return found;
+}
+
+// A grid inside a larger outline (the page's): the outline warped flat, the grid is where nine
+// evenly spaced lines run each way. Its corners in the picture, or nothing.
+std::optional<Quad> GridWithin(const cv::Mat& gray, const Quad& outline) {
+    constexpr int kFlat = 768;
+    const auto target = SquareCorners(0.0F, static_cast<float>(kFlat));
+    const cv::Mat toFlat = cv::getPerspectiveTransform(outline.data(), target.data());
+    cv::Mat flat;
+    cv::warpPerspective(gray, flat, toFlat, cv::Size(kFlat, kFlat), cv::INTER_AREA,
+                        cv::BORDER_REPLICATE);
+    const std::array<cv::Mat, 2> darkness = LineDarkness(flat);
+    cv::Mat rows;
+    cv::Mat columns;
+    cv::reduce(darkness[0], rows, 1, cv::REDUCE_AVG, CV_32F);
+    cv::reduce(darkness[1], columns, 0, cv::REDUCE_AVG, CV_32F);
+    const auto across = NineLines(columns);
+    const auto down = NineLines(rows.t());
+    if (!across || !down) return std::nullopt;
+    const auto x0 = static_cast<float>(across->first);
+    const auto x1 = static_cast<float>(across->first + 8.0 * across->second);
+    const auto y0 = static_cast<float>(down->first);
+    const auto y1 = static_cast<float>(down->first + 8.0 * down->second);
+    const std::vector<cv::Point2f> inFlat = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    std::vector<cv::Point2f> inPicture;
+    cv::perspectiveTransform(inFlat, inPicture, toFlat.inv());
+    Quad quad{};
+    for (std::size_t i = 0; i < 4; ++i) quad[i] = inPicture[i];
+    return quad;
+}
+
 // Four-cornered outlines in the ink of the small picture, the largest first, in the picture's
 // own pixels.
-std::vector<Quad> Outlines(const cv::Mat& small, double scale, double offset) {
+std::vector<Quad> Outlines(const cv::Mat& small, double scale, double offset, bool joined) {
     cv::Mat edges = Ink(small, offset) * 255;
+    // Thin pale lines shrunk with the picture break up; thickened, they join again.
+    if (joined) cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(edges, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     const double minArea = 0.04 * small.cols * small.rows;
@@ -716,10 +783,19 @@ GridFinding FindGrid(const cv::Mat& gray) {
     };
     Candidates framed = candidates(FramedByMarks(small, scale));
     if (tryGrids(framed, false)) return finding;
-    Candidates dark = candidates(Outlines(small, scale, 8.0));
+    Candidates dark = candidates(Outlines(small, scale, 8.0, false));
     if (tryGrids(dark, false)) return finding;
-    Candidates faint = candidates(Outlines(small, scale, 3.0));
-    if (tryGrids(faint, false) || tryGrids(framed, true)) return finding;
+    Candidates faint = candidates(Outlines(small, scale, 3.0, false));
+    if (tryGrids(faint, false)) return finding;
+    Candidates broken = candidates(Outlines(small, scale, 3.0, true));
+    if (tryGrids(broken, false)) return finding;
+    // No outline is the grid's: its lines are looked for inside each, the page's among them.
+    std::vector<Quad> inside;
+    for (const Candidates* outlines : {&dark, &faint, &broken})
+        for (const Quad& outline : outlines->rough)
+            if (const std::optional<Quad> grid = GridWithin(gray, outline)) inside.push_back(*grid);
+    Candidates within = candidates(std::move(inside));
+    if (tryGrids(within, false) || tryGrids(framed, true)) return finding;
     finding.error = sawGrid ? "a grid was found, but not which way up the sheet is"
                             : "no scoresheet grid was found on the picture";
     return finding;

@@ -161,6 +161,25 @@ TEST(GridFinder, GapsInTheLinesLeaveTheGridFound) {
     }
 }
 
+TEST(GridFinder, LinesBrokenAtEveryCrossingAreFoundInsideThePage) {
+    // Every crossing left unprinted: no outline in the ink is the grid's, only the page's, and
+    // the grid is where nine evenly spaced lines run inside it each way.
+    cv::Mat sheet = FilledSheet(60, {});
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const cv::Point crossing(120 + 60 * i, 120 + 60 * j);
+            cv::rectangle(sheet, crossing - cv::Point(5, 5), crossing + cv::Point(5, 5),
+                          cv::Scalar(235), cv::FILLED);
+        }
+    for (const double degrees : {-5.0, 184.0}) {
+        SCOPED_TRACE(degrees);
+        const Photo photo = Photograph(sheet, 60, degrees, 0.05);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        ExpectCorners(finding, photo, 4.0);
+    }
+}
+
 TEST(GridFinder, FollowsTheLinesOfACurledPage) {
     // The page bends under the camera: the lines run in slow waves, and the corners are where
     // the bent outer lines meet, not where a flat grid would put them.
