@@ -47,7 +47,8 @@ def _job(args):
 
 def make_cells(photos, writers, year, seed, corner_jitter=0.0, hard_share=0.0, cut_share=0.0,
                workers=6, augment=False):
-    """(photos x 60 x 32 x 32 uint8 ink, photos x 60 labels) from PHOTOS synthetic photos."""
+    """(photos x 60 x INPUT_SIZE x INPUT_SIZE uint8 ink, photos x 60 labels) from PHOTOS
+    synthetic photos."""
     chunk = 25
     jobs = []
     left, k = photos, 0

@@ -32,7 +32,7 @@ def digit_counts(truth, guess):
 def measure(net, writers, photos, seed, variation, workers):
     xs, ys = dataset.make_cells(photos, writers, 2025, seed, corner_jitter=0.02,
                                 hard_share=1.0 if variation == "hard" else 0.0, workers=workers)
-    x = xs.reshape(-1, 1, 32, 32).astype(np.float32) / 255.0
+    x = xs.reshape(-1, 1, sheets.INPUT_SIZE, sheets.INPUT_SIZE).astype(np.float32) / 255.0
     out = []
     for k in range(0, len(x), 600):
         net.setInput(x[k : k + 600])

@@ -34,13 +34,14 @@ class CellNet(nn.Module):
             return [nn.Conv2d(i, o, 3, padding=1, bias=False), nn.BatchNorm2d(o), nn.ReLU()]
 
         self.features = nn.Sequential(
-            *block(1, 24), nn.MaxPool2d(2),  # 16
-            *block(24, 48), *block(48, 48), nn.MaxPool2d(2),  # 8
-            *block(48, 96), nn.MaxPool2d(2),  # 4
+            *block(1, 24), nn.MaxPool2d(2),  # INPUT_SIZE / 2
+            *block(24, 48), *block(48, 48), nn.MaxPool2d(2),  # / 4
+            *block(48, 96), nn.MaxPool2d(2),  # / 8
         )
-        # The dense layers as convolutions over the whole 4 x 4 map: the same arithmetic, but
+        # The dense layers as convolutions over the whole last map: the same arithmetic, but
         # Debian's torch runs convolutions far faster than its generic matrix product.
-        self.head = nn.Sequential(nn.Dropout(0.25), nn.Conv2d(96, 128, 4), nn.ReLU(),
+        side = sheets.INPUT_SIZE // 8
+        self.head = nn.Sequential(nn.Dropout(0.25), nn.Conv2d(96, 128, side), nn.ReLU(),
                                   nn.Dropout(0.25), nn.Conv2d(128, sheets.CLASSES, 1),
                                   nn.Flatten(), nn.LogSoftmax(dim=1))
 
@@ -69,7 +70,8 @@ def validation(photos, seed, workers):
     """Cells of photos in MNIST's validation digits (normal variation), to choose the epoch."""
     vx, vy = dataset.make_cells(photos, "mnist-val", 2024, seed, corner_jitter=0.02,
                                 workers=workers)
-    return (torch.from_numpy(vx.reshape(-1, 1, 32, 32)).float() / 255.0,
+    side = sheets.INPUT_SIZE
+    return (torch.from_numpy(vx.reshape(-1, 1, side, side)).float() / 255.0,
             torch.from_numpy(vy.reshape(-1)))
 
 
@@ -100,7 +102,8 @@ def main():
         return
 
     t0 = time.time()
-    cache = os.path.join(sheets.HERE, "out", f"cells-train-{args.photos}-{args.seed}.npz")
+    cache = os.path.join(sheets.HERE, "out",
+                         f"cells-train-{args.photos}-{args.seed}-{sheets.INPUT_SIZE}.npz")
     if os.path.exists(cache):
         d = np.load(cache)
         xs, ys = d["x"], d["y"]
@@ -114,7 +117,7 @@ def main():
         np.savez(cache, x=xs, y=ys)
     vx, vy = validation(args.check_photos, 9000 + args.seed, args.threads)
     print(f"data: {xs.shape[0]} photos in {time.time() - t0:.0f} s", flush=True)
-    x = torch.from_numpy(xs.reshape(-1, 1, 32, 32))
+    x = torch.from_numpy(xs.reshape(-1, 1, sheets.INPUT_SIZE, sheets.INPUT_SIZE))
     y = torch.from_numpy(ys.reshape(-1))
     settings = {"photos": args.photos, "epochs": args.epochs, "seed": args.seed,
                 "batch": 256, "optimiser": f"AdamW, one-cycle learning rate up to {args.max_lr:g}",
@@ -197,6 +200,9 @@ def export(net, sample, settings_of_training, epoch, validation_cells):
         "output": {"name": "logprob", "shape": ["n", sheets.CLASSES],
                    "meaning": "log-probabilities: index 0 empty, index k the number k"},
         "warp_cell": sheets.WARP_CELL, "crop_margin": sheets.CROP_MARGIN,
+        "crop": f"a window {sheets.WARP_CELL - 2 * sheets.CROP_MARGIN} pixels a side centred on "
+                f"each {sheets.WARP_CELL}-pixel cell, blank paper beyond the grid, shrunk to "
+                f"{sheets.INPUT_SIZE} x {sheets.INPUT_SIZE}",
         "training": {**settings_of_training, "weights_of_epoch": epoch},
         "validation_cells": validation_cells,
         "opencv_check_max_diff": diff,
