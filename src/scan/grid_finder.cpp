@@ -305,13 +305,22 @@ std::array<std::vector<LinePoint>, 2> LinePoints(const std::array<cv::Mat, 2>& d
             const std::optional<float> line = LineIn(typical, reach);
             if (!line) continue;
             const int centre = expected + static_cast<int>(std::lround(*line));
-            for (int j = 0; j < 8; ++j) {
-                const std::vector<float> p = Profile(dark, vertical != 0, margin, j, centre, kWide);
-                if (p.empty()) continue;
-                const std::optional<float> at = LineIn(p, 2 * kSlack);
-                if (at)
+            // From the middle out to each end, each cell looked at near where the line ran on
+            // the one before: a bent line strays from its middle further than from its
+            // neighbour.
+            for (const int step : {-1, 1}) {
+                float near = static_cast<float>(centre);
+                for (int j = step < 0 ? 3 : 4; j >= 0 && j < 8; j += step) {
+                    const int at = static_cast<int>(std::lround(near));
+                    const std::vector<float> p = Profile(dark, vertical != 0, margin, j, at, kWide);
+                    if (p.empty()) continue;
+                    const std::optional<float> off =
+                        LineIn(p, j == 3 || j == 4 ? 2 * kSlack : kSlack);
+                    if (!off) continue;
+                    near = static_cast<float>(at) + *off;
                     points[static_cast<std::size_t>(vertical)].push_back(
-                        {i, static_cast<float>(centre) + *at, BandMiddle(margin, j)});
+                        {i, near, BandMiddle(margin, j)});
+                }
             }
         }
     }

@@ -182,14 +182,23 @@ TEST(GridFinder, LinesBrokenAtEveryCrossingAreFoundInsideThePage) {
 
 TEST(GridFinder, FollowsTheLinesOfACurledPage) {
     // The page bends under the camera: the lines run in slow waves, and the corners are where
-    // the bent outer lines meet, not where a flat grid would put them.
-    for (const bool across : {true, false}) {
+    // the bent outer lines meet, not where a flat grid would put them. The last bow takes the
+    // middle of each line over a quarter of a cell off the straight line through its ends.
+    struct Case {
+        bool across;
+        double amplitude;
+        double length;
+        double phase;
+    };
+    const std::vector<Case> cases = {
+        {true, 7.0, 700.0, 0.8}, {false, 7.0, 700.0, 0.8}, {false, 20.0, 1000.0, -2.4}};
+    for (const Case& c : cases) {
+        const bool across = c.across;
+        SCOPED_TRACE(c.amplitude);
         SCOPED_TRACE(across);
         Photo photo = Photograph(FilledSheet(60, {}), 60, 4, 0.05);
-        const double amplitude = 7.0;
-        const double length = 700.0;
         const auto shift = [&](double along) {
-            return amplitude * std::sin(0.8 + 2.0 * std::acos(-1.0) * along / length);
+            return c.amplitude * std::sin(c.phase + 2.0 * std::acos(-1.0) * along / c.length);
         };
         cv::Mat mapX(photo.gray.size(), CV_32F);
         cv::Mat mapY(photo.gray.size(), CV_32F);
