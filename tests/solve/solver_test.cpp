@@ -110,6 +110,11 @@ TEST(Solver, AgreesWithThePlainSearch) {
         const Position position = RandomPosition(random, static_cast<int>(random() % 13));
         test::PlainSearch plain;
         const int expected = plain.Score(position);
+        // The ordered plain search, which checks deeper positions, finds the same score.
+        test::PlainSearch ordered;
+        ordered.fastestFirst = true;
+        ordered.fastestFirstFrom = 4;
+        ASSERT_EQ(ordered.Score(position), expected) << "round " << round;
         const Solution solution = solver.Solve(position);
         ASSERT_TRUE(solution.complete);
         ASSERT_EQ(solution.score, expected) << "round " << round;

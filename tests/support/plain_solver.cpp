@@ -1,6 +1,8 @@
 #include "plain_solver.h"
 
+#include <array>
 #include <bit>
+#include <utility>
 
 namespace velmo::test {
 
@@ -27,11 +29,30 @@ int PlainSearch::Search(const Board& board, Side toMove, int alpha, int beta, bo
         if (passed) return FinalDifference(board, toMove);
         return -Search(board, Opponent(toMove), -beta, -alpha, true);
     }
+    std::array<Square, 32> order;
+    std::size_t count = 0;
+    for (std::uint64_t m = moves; m != 0; m &= m - 1)
+        order[count++] = Square::OfCell(std::countr_zero(m));
+    const int empties = 64 - std::popcount(board.black | board.white);
+    if (fastestFirst && empties >= fastestFirstFrom) {
+        std::array<int, 32> replies{};
+        for (std::size_t i = 0; i < count; ++i) {
+            Board next = board;
+            next.Play(order[i], toMove);
+            replies[i] = std::popcount(next.LegalMoves(Opponent(toMove)));
+        }
+        // Insertion sort, stable, so equal moves keep square order.
+        for (std::size_t i = 1; i < count; ++i) {
+            for (std::size_t j = i; j > 0 && replies[j - 1] > replies[j]; --j) {
+                std::swap(replies[j - 1], replies[j]);
+                std::swap(order[j - 1], order[j]);
+            }
+        }
+    }
     int best = -100;
-    for (std::uint64_t m = moves; m != 0; m &= m - 1) {
-        const Square square = Square::OfCell(std::countr_zero(m));
+    for (std::size_t i = 0; i < count; ++i) {
         Board next = board;
-        next.Play(square, toMove);
+        next.Play(order[i], toMove);
         const int value = -Search(next, Opponent(toMove), -beta, -alpha, false);
         if (value > best) best = value;
         if (alphaBeta) {

@@ -11,6 +11,11 @@ namespace velmo::test {
 struct PlainSearch {
     // With pruning the score is the same, only found sooner; without it every line is played.
     bool alphaBeta = true;
+    // Tries the moves that leave the opponent fewest replies first, from this many empties up:
+    // the same scores, found far sooner, for positions too deep for square order. Never in the
+    // benchmark's floor.
+    bool fastestFirst = false;
+    int fastestFirstFrom = 8;
     std::uint64_t nodes = 0;
 
     // The final disc difference for the side to move with perfect play, empties to the winner.
