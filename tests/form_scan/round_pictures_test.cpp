@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "game_readings.h"
 #include "notation/notation.h"
 #include "rules/replay.h"
 #include "sheets.h"
@@ -29,26 +30,14 @@ constexpr const char* kShort = "F5F6E6F4E3C5C4D3C6";
 // last two numbers hard to tell apart on their cells, where both orders are legal.
 scan::SheetReading ReadingOf(const std::string& moves, bool unsure = false,
                              std::optional<scan::SheetLabel> label = std::nullopt) {
-    scan::SheetReading reading;
-    reading.grid.found = true;
-    reading.label = std::move(label);
-    reading.warped = cv::Mat(8 * scan::kWarpCell, 8 * scan::kWarpCell, CV_8U, cv::Scalar(200));
-    scan::CellReadings readings{};
-    for (auto& cell : readings) cell.fill(std::log(0.05 / 60));
-    for (auto& cell : readings) cell[0] = std::log(0.95);
-    const std::vector<Square> squares = SquaresOf(moves);
-    for (std::size_t i = 0; i < squares.size(); ++i) {
-        auto& cell = readings[static_cast<std::size_t>(squares[i].Cell())];
-        cell[0] = std::log(0.05 / 60);
-        cell[i + 1] = std::log(0.95);
-    }
+    scan::CellReadings readings = test::GameReadings(moves);
     if (unsure) {
         // The sample game's 50 on H8 and 51 on H7, the network unsure which is which.
         readings[63][50] = readings[55][51] = std::log(0.5);
         readings[63][51] = readings[55][50] = std::log(0.45);
     }
-    reading.readings = readings;
-    reading.decoding = scan::Decode(readings);
+    scan::SheetReading reading = test::ReadingWith(readings);
+    reading.label = std::move(label);
     return reading;
 }
 

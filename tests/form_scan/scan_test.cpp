@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "game_readings.h"
 #include "sheets.h"
 #include "window/form.h"
 
@@ -60,24 +61,11 @@ TEST_F(ScanSheet, APictureThatGivesNoSheetIsNamedAndChangesNothing) {
 
 // The sample game as a network would read it, with 50 and 51 hard to tell apart.
 scan::SheetReading AmbiguousReading() {
-    scan::SheetReading reading;
-    reading.grid.found = true;
-    reading.warped = cv::Mat(8 * scan::kWarpCell, 8 * scan::kWarpCell, CV_8U, cv::Scalar(200));
-    scan::CellReadings readings{};
-    for (auto& cell : readings) cell.fill(std::log(0.05 / 60));
-    for (auto& cell : readings) cell[0] = std::log(0.95);
-    const std::vector<Square> moves = SquaresOf(kSampleGame);
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        auto& cell = readings[static_cast<std::size_t>(moves[i].Cell())];
-        cell[0] = std::log(0.05 / 60);
-        cell[i + 1] = std::log(0.95);
-    }
+    scan::CellReadings readings = test::GameReadings(kSampleGame);
     // H8 holds 50 and H7 51; the network leans the wrong way on both.
     readings[63][50] = readings[55][51] = std::log(0.4);
     readings[63][51] = readings[55][50] = std::log(0.55);
-    reading.readings = readings;
-    reading.decoding = scan::Decode(readings);
-    return reading;
+    return test::ReadingWith(readings);
 }
 
 TEST_F(ScanSheet, TheSheetIsFilledAndEachAnswerDecodesAgain) {

@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "fake_platform.h"
+#include "game_readings.h"
 #include "notation/notation.h"
 #include "rules/replay.h"
 #include "scan/sheet_code.h"
@@ -139,26 +140,10 @@ struct Round {
 
 // The sample game read at 95 %, the network unsure which of H8 and H7 holds 50 and which 51.
 velmo::scan::SheetReading UnsureSampleGame() {
-    velmo::scan::SheetReading reading;
-    reading.grid.found = true;
-    reading.warped =
-        cv::Mat(8 * velmo::scan::kWarpCell, 8 * velmo::scan::kWarpCell, CV_8U, cv::Scalar(200));
-    velmo::scan::CellReadings readings{};
-    for (auto& cell : readings) {
-        cell.fill(std::log(0.05 / 60));
-        cell[0] = std::log(0.95);
-    }
-    const std::vector<velmo::Square> moves = velmo::test::SquaresOf(velmo::test::kSampleGame);
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        auto& cell = readings[static_cast<std::size_t>(moves[i].Cell())];
-        cell[0] = std::log(0.05 / 60);
-        cell[i + 1] = std::log(0.95);
-    }
+    velmo::scan::CellReadings readings = velmo::test::GameReadings(velmo::test::kSampleGame);
     readings[63][50] = readings[55][51] = std::log(0.5);
     readings[63][51] = readings[55][50] = std::log(0.45);
-    reading.readings = readings;
-    reading.decoding = velmo::scan::Decode(readings);
-    return reading;
+    return velmo::test::ReadingWith(readings);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "fake_platform.h"
+#include "game_readings.h"
 #include "sheets.h"
 #include "window/form.h"
 #include "window/qt/check_panel.h"
@@ -26,24 +27,10 @@ namespace {
 // The sample game as a network would read it, the network unsure between 50 and 51 on H8 and
 // H7 and leaning the wrong way.
 velmo::scan::SheetReading AmbiguousReading() {
-    velmo::scan::SheetReading reading;
-    reading.grid.found = true;
-    reading.warped =
-        cv::Mat(8 * velmo::scan::kWarpCell, 8 * velmo::scan::kWarpCell, CV_8U, cv::Scalar(200));
-    velmo::scan::CellReadings readings{};
-    for (auto& cell : readings) cell.fill(std::log(0.05 / 60));
-    for (auto& cell : readings) cell[0] = std::log(0.95);
-    const std::vector<Square> moves = velmo::test::SquaresOf(velmo::test::kSampleGame);
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        auto& cell = readings[static_cast<std::size_t>(moves[i].Cell())];
-        cell[0] = std::log(0.05 / 60);
-        cell[i + 1] = std::log(0.95);
-    }
+    velmo::scan::CellReadings readings = velmo::test::GameReadings(velmo::test::kSampleGame);
     readings[63][50] = readings[55][51] = std::log(0.4);
     readings[63][51] = readings[55][50] = std::log(0.55);
-    reading.readings = readings;
-    reading.decoding = velmo::scan::Decode(readings);
-    return reading;
+    return velmo::test::ReadingWith(readings);
 }
 
 // The sample game in a sure hand with one slip, move 30's cell read as 31 (31 is on its own cell
