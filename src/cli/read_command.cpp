@@ -1,6 +1,5 @@
 #include "cli/read_command.h"
 
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -14,7 +13,6 @@
 #include "repair/suggest.h"
 #include "rules/replay.h"
 #include "scan/cell_model.h"
-#include "scan/cell_readings.h"
 
 namespace velmo::cli {
 
@@ -38,40 +36,6 @@ std::string CellText(int value) {
     if (value == 0) return "..";
     std::string text = std::to_string(value);
     return text.size() < 2 ? " " + text : text;
-}
-
-// What the report shows of a sheet: the numbers, each cell's chosen value with its share and
-// readings (likeliest first), and the cells to ask about, least sure first.
-struct SheetView {
-    SheetNumbers numbers{};
-    std::array<scan::CellVerdict, 64> cells{};
-    std::vector<Square> ask;
-};
-
-// A sheet with a slip has no legal game to show: it shows the numbers as written (each cell's
-// likeliest reading, what the repair search starts from) and asks only where a cell's own
-// reading is unsure, as the window does. A game the paper does not show would hide the slip.
-SheetView ViewOf(const scan::SheetReading& reading, const std::vector<scan::Answer>& answers) {
-    const scan::Decoding& decoding = reading.decoding;
-    SheetView view;
-    if (!decoding.slip) {
-        view.numbers = decoding.numbers;
-        view.cells = decoding.cells;
-        view.ask = decoding.ask;
-        return view;
-    }
-    scan::CellReadings answered = reading.readings;
-    for (const scan::Answer& answer : answers) scan::FixCell(answered, answer.square, answer.value);
-    view.numbers = decoding.reading;
-    for (int cell = 0; cell < 64; ++cell) {
-        scan::CellVerdict& verdict = view.cells[static_cast<std::size_t>(cell)];
-        verdict.value = static_cast<int>(view.numbers[static_cast<std::size_t>(cell)]);
-        verdict.readings = scan::CellShares(answered, Square::OfCell(cell));
-        // The centre cells hold discs and have no readings: sure, as the decoder has them.
-        verdict.confidence = verdict.readings.empty() ? 1.0 : verdict.readings.front().share;
-    }
-    view.ask = scan::UnsureAsWritten(answered, scan::DecodeOptions{}.askBelow);
-    return view;
 }
 
 // "C4: 23 or 28?"
@@ -144,7 +108,8 @@ void PrintReading(std::ostream& out, const std::string& file, const scan::SheetR
         return;
     }
     const scan::Decoding& decoding = reading.decoding;
-    const SheetView view = ViewOf(reading, answers);
+    const scan::SheetView view =
+        scan::ViewOf(reading.decoding, scan::WithAnswers(reading.readings, answers));
     out << file << ":\n    A  B  C  D  E  F  G  H\n";
     for (int row = 0; row < 8; ++row) {
         out << ' ' << row + 1 << ' ';
@@ -205,7 +170,8 @@ nlohmann::ordered_json ReadingJson(const std::string& file, const scan::SheetRea
         return json;
     }
     const scan::Decoding& decoding = reading.decoding;
-    const SheetView view = ViewOf(reading, answers);
+    const scan::SheetView view =
+        scan::ViewOf(reading.decoding, scan::WithAnswers(reading.readings, answers));
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
     for (int cell = 0; cell < 64; ++cell) {
         const scan::CellVerdict& verdict = view.cells[static_cast<std::size_t>(cell)];

@@ -26,9 +26,13 @@ constexpr double kShownShare = 0.001;
 
 Decoding DecodeWithAnswers(const CellReadings& readings, const std::vector<Answer>& answers,
                            const DecodeOptions& options) {
+    return Decode(WithAnswers(readings, answers), options);
+}
+
+CellReadings WithAnswers(const CellReadings& readings, const std::vector<Answer>& answers) {
     CellReadings answered = readings;
     for (const Answer& answer : answers) FixCell(answered, answer.square, answer.value);
-    return Decode(answered, options);
+    return answered;
 }
 
 SheetReading ReadSheet(const cv::Mat& gray, CellModel& model, const std::vector<Answer>& answers,
@@ -120,6 +124,26 @@ std::vector<Square> UnsureAsWritten(const CellReadings& readings, double askBelo
     squares.reserve(unsure.size());
     for (const auto& entry : unsure) squares.push_back(entry.second);
     return squares;
+}
+
+SheetView ViewOf(const Decoding& decoding, const CellReadings& answered) {
+    SheetView view;
+    if (!decoding.slip) {
+        view.numbers = decoding.numbers;
+        view.cells = decoding.cells;
+        view.ask = decoding.ask;
+        return view;
+    }
+    view.numbers = decoding.reading;
+    for (int cell = 0; cell < 64; ++cell) {
+        CellVerdict& verdict = view.cells[static_cast<std::size_t>(cell)];
+        verdict.value = static_cast<int>(view.numbers[static_cast<std::size_t>(cell)]);
+        verdict.readings = CellShares(answered, Square::OfCell(cell));
+        // The centre cells hold discs and have no readings: sure, as the decoder has them.
+        verdict.confidence = verdict.readings.empty() ? 1.0 : verdict.readings.front().share;
+    }
+    view.ask = UnsureAsWritten(answered, DecodeOptions{}.askBelow);
+    return view;
 }
 
 cv::Mat CellCrop(const cv::Mat& warped, Square square) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ SheetReading ReadSheetFile(const std::string& path, CellModel& model,
 Decoding DecodeWithAnswers(const CellReadings& readings, const std::vector<Answer>& answers,
                            const DecodeOptions& options = {});
 
+// The network's readings with the director's answers in force.
+CellReadings WithAnswers(const CellReadings& readings, const std::vector<Answer>& answers);
+
 // What a cell holds going by its own reading alone: each value's share of the cell's probability,
 // likeliest first, those under a thousandth left out (the likeliest is always there).
 std::vector<ValueShare> CellShares(const CellReadings& readings, Square square);
@@ -67,6 +71,19 @@ std::vector<ValueShare> CellShares(const CellReadings& readings, Square square);
 // sure first. These are the questions of a sheet that holds a slip: no legal game vouches for
 // its numbers, so only the digits can say what was written.
 std::vector<Square> UnsureAsWritten(const CellReadings& readings, double askBelow);
+
+// What a decoded sheet shows and asks, wherever it is shown: the numbers, each cell's chosen
+// value with its share and readings (likeliest first), and the cells to ask about, least sure
+// first. A sheet with a slip has no legal game to show: it shows the numbers as written (each
+// cell's likeliest reading, what the repair search starts from) and asks only where a cell's
+// own reading is unsure. A game the paper does not show would hide the slip.
+struct SheetView {
+    SheetNumbers numbers{};
+    std::array<CellVerdict, 64> cells{};
+    std::vector<Square> ask;
+};
+// `answered` is the network's readings with the answers the decoding was made with.
+SheetView ViewOf(const Decoding& decoding, const CellReadings& answered);
 
 // The crop of one cell from the warped grid, as a question shows it.
 cv::Mat CellCrop(const cv::Mat& warped, Square square);

@@ -228,7 +228,7 @@ std::optional<RoundSession::WaitingNeeds> RoundSession::Needs(int round, int tab
                         form_.Scan().Active();
     if (inHand) return WaitingNeeds{form_.Scan().Slip(), form_.Scan().UnsureCells().size()};
     return WaitingNeeds{reading->decoding.slip,
-                        QuestionsOf(reading->decoding, reading->readings).size()};
+                        scan::ViewOf(reading->decoding, reading->readings).ask.size()};
 }
 
 std::vector<PicturePlace> RoundSession::PlanPictures(

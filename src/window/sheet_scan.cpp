@@ -15,12 +15,6 @@ constexpr double kOfferedShare = 0.01;
 
 }  // namespace
 
-std::vector<Square> QuestionsOf(const scan::Decoding& decoding,
-                                const scan::CellReadings& readings) {
-    return decoding.slip ? scan::UnsureAsWritten(readings, scan::DecodeOptions{}.askBelow)
-                         : decoding.ask;
-}
-
 bool SheetScan::Read(const std::string& path, const std::string& programDirectory,
                      std::string& error) {
     if (!model_) {
@@ -40,8 +34,8 @@ bool SheetScan::Read(const std::string& path, const std::string& programDirector
 
 void SheetScan::Take(scan::SheetReading reading) {
     answers_.clear();
-    answered_ = reading.readings;
     decoding_ = reading.decoding;
+    view_ = scan::ViewOf(decoding_, reading.readings);
     reading_ = std::move(reading);
 }
 
@@ -49,21 +43,22 @@ void SheetScan::Answer(Square square, int value) {
     if (!reading_ || !square.IsSquare()) return;
     std::erase_if(answers_, [&](const scan::Answer& a) { return a.square == square; });
     answers_.push_back({square, value});
-    scan::FixCell(answered_, square, value);
-    decoding_ = scan::DecodeWithAnswers(reading_->readings, answers_);
+    const scan::CellReadings answered = scan::WithAnswers(reading_->readings, answers_);
+    decoding_ = scan::Decode(answered);
+    view_ = scan::ViewOf(decoding_, answered);
 }
 
 void SheetScan::Clear() {
     reading_.reset();
     answers_.clear();
-    answered_ = {};
     decoding_ = {};
+    view_ = {};
 }
 
 std::vector<int> SheetScan::UnsureCells() const {
     std::vector<int> cells;
     if (!reading_) return cells;
-    for (Square square : QuestionsOf(decoding_, answered_)) cells.push_back(square.Cell());
+    for (Square square : view_.ask) cells.push_back(square.Cell());
     return cells;
 }
 
@@ -74,10 +69,8 @@ cv::Mat SheetScan::Crop(Square square) const {
 std::vector<int> SheetScan::Offered(Square square) const {
     std::vector<int> values;
     if (!reading_ || !square.IsSquare()) return values;
-    const std::vector<scan::ValueShare> shares =
-        Slip() ? scan::CellShares(answered_, square)
-               : decoding_.cells[static_cast<std::size_t>(square.Cell())].readings;
-    for (const scan::ValueShare& share : shares) {
+    for (const scan::ValueShare& share :
+         view_.cells[static_cast<std::size_t>(square.Cell())].readings) {
         if (values.size() == kOffered) break;
         if (values.empty() || share.share >= kOfferedShare) values.push_back(share.value);
     }

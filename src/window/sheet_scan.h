@@ -11,10 +11,6 @@
 
 namespace velmo {
 
-// The cells to ask about, least sure first: those the decoding asks about, or on a sheet with a
-// slip those whose digits are unsure on their own (`readings` with the answers in force).
-std::vector<Square> QuestionsOf(const scan::Decoding& decoding, const scan::CellReadings& readings);
-
 // The sheet read from a picture, while the window shows it: the network's readings, the
 // director's answers so far and the decoding they give. The model is loaded once, from
 // models/cells.onnx beside the program, when the first picture is read.
@@ -41,7 +37,7 @@ public:
     // The numbers the sheet is filled with: the best legal game, or on a sheet with a slip the
     // numbers as written (each cell's likeliest reading), which the check panel repairs. A legal
     // game in their place would hide the slip from the director.
-    const SheetNumbers& Numbers() const { return Slip() ? decoding_.reading : decoding_.numbers; }
+    const SheetNumbers& Numbers() const { return view_.numbers; }
     // The cells to ask about, least sure first, by cell index; none when nothing is read. On a
     // sheet with a slip, the cells whose digits are unsure on their own.
     std::vector<int> UnsureCells() const;
@@ -55,9 +51,9 @@ private:
     std::unique_ptr<scan::CellModel> model_;
     std::optional<scan::SheetReading> reading_;
     std::vector<scan::Answer> answers_;
-    // The network's readings with the answers in force.
-    scan::CellReadings answered_{};
     scan::Decoding decoding_;
+    // What the decoding shows and asks, made again with it.
+    scan::SheetView view_;
 };
 
 }  // namespace velmo
