@@ -11,10 +11,7 @@ mkdir -p docs
 
 source scripts/screenshot_setup.sh
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-wid="$(wait_window '^Velmo$')"
+start_velmo
 # Let the first paint reach the screen.
 sleep 0.5
 import -silent -window "$wid" "$out"

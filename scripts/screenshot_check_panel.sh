@@ -24,10 +24,7 @@ print("".join(pairs), game["result"])
 PY
 )
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-wid="$(wait_window '^Velmo$')"
+start_velmo
 sleep 0.3
 xdotool windowfocus --sync "$wid"
 # The move string box (120, 5760 twips, below the menu bar), then Ok.

@@ -2,8 +2,8 @@
 # Makes docs/scan-questions.png: the window after reading a committed synthetic photo through
 # Tools → Read sheet from picture… (Ctrl+I), the cells it is unsure of framed in amber and the
 # first question beside it, on a virtual X screen.
-#   scripts/screenshot_scan_questions.sh [path/to/velmo] [photo]
-#       (defaults: build/velmo, tests/data/scan/sheet-04.jpg)
+#   [VELMO_SCREENSHOT_PHOTO=photo] scripts/screenshot_scan_questions.sh [path/to/velmo]
+#       (defaults: tests/data/scan/sheet-04.jpg, build/velmo)
 # Needs xvfb-run, xdotool and ImageMagick's import.
 set -euo pipefail
 self="$(realpath "$0")"
@@ -15,10 +15,7 @@ mkdir -p docs
 
 source scripts/screenshot_setup.sh
 
-"$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-wid="$(wait_window '^Velmo$')"
+start_velmo
 sleep 0.3
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+i

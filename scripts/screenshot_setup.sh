@@ -1,6 +1,6 @@
 # Sourced by the screenshot scripts, with `self` set to the script's own path and `program` to the
 # velmo to show: runs the script again inside a virtual X screen of its own, and gives it
-# wait_window, which waits for a visible window by name and prints its id.
+# wait_window, which waits for a visible window by name and prints its id, and start_velmo.
 if [ -z "${VELMO_SCREENSHOT_INNER:-}" ]; then
     runtime="$(mktemp -d)"
     chmod 700 "$runtime"
@@ -21,4 +21,12 @@ wait_window() {
         exit 1
     fi
     echo "$found"
+}
+
+# Starts velmo with these arguments, ends it when the script ends, and sets `wid` to its window.
+start_velmo() {
+    "$program" "$@" &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true' EXIT
+    wid="$(wait_window '^Velmo$')"
 }
