@@ -26,4 +26,12 @@ SheetNumbers RecordSheetNumbers(const GameRecord& game) {
     return numbers;
 }
 
+std::array<std::string, 64> NumberTexts(const SheetNumbers& numbers) {
+    std::array<std::string, 64> texts;
+    for (std::size_t i = 0; i < 64; ++i) {
+        if (numbers[i] > 0) texts[i] = TwoDigitText(numbers[i]);
+    }
+    return texts;
+}
+
 }  // namespace velmo::records

@@ -15,4 +15,8 @@ std::array<std::string, 64> CellTexts(const GameRecord& game);
 // The number values of those texts, as the window reads them.
 SheetNumbers RecordSheetNumbers(const GameRecord& game);
 
+// The texts of a sheet that holds these numbers: each one above 0 in two digits, the other cells
+// empty.
+std::array<std::string, 64> NumberTexts(const SheetNumbers& numbers);
+
 }  // namespace velmo::records

@@ -1,3 +1,4 @@
+#include "records/sheet.h"
 #include "text/number_text.h"
 #include "window/form.h"
 #include "window/sheet_file.h"
@@ -102,11 +103,7 @@ bool Form::ShowNewScan() {
 }
 
 bool Form::ShowScan() {
-    std::array<std::string, 64> cells{};
-    for (int cell = 0; cell < 64; ++cell) {
-        const std::int64_t n = scan_.Numbers()[static_cast<std::size_t>(cell)];
-        if (n > 0) cells[static_cast<std::size_t>(cell)] = TwoDigitText(n);
-    }
+    const std::array<std::string, 64> cells = records::NumberTexts(scan_.Numbers());
     // The picture is of the game in hand, whose names it keeps: the paper's result stays too.
     // A new reading replaces the cells any repair was applied to.
     const bool shown = ReplaceSheet(cells, boxes_.txtBlack->Text(), boxes_.txtWhite->Text(),

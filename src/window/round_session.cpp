@@ -330,10 +330,7 @@ tournament::Status RoundSession::PlacePictures(std::vector<RoundPicture> picture
         game.white = entry->white;
         game.paperResult = entry->paperResult;
         const SheetNumbers& numbers = pictures[k].reading.decoding.numbers;
-        for (int cell = 0; cell < 64; ++cell) {
-            const std::int64_t n = numbers[static_cast<std::size_t>(cell)];
-            if (n > 0) game.cells[static_cast<std::size_t>(cell)] = TwoDigitText(n);
-        }
+        game.cells = records::NumberTexts(numbers);
         game.moves = MoveString(ReplaySheet(numbers));
         games.push_back(std::move(game));
     }
