@@ -68,12 +68,7 @@ QString DroppedFile(const QMimeData* mime) {
 }
 
 // A picture is read as a sheet from a photo; any other file is opened as a game.
-bool IsPicture(const QString& path) {
-    static const QStringList kPictures = {
-        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("bmp"),
-        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp")};
-    return kPictures.contains(QFileInfo(path).suffix().toLower());
-}
+bool IsPicture(const QString& path) { return IsPictureFile(QFile::encodeName(path).toStdString()); }
 
 QLineEdit* Edit(QWidget* client, const char* name, const TwipsRect& place) {
     return Place(new QLineEdit(client), name, place, true);
@@ -424,23 +419,16 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // In a tournament, a folder or several pictures dropped are a round's photos.
     if (tournament_->Session().Storing()) {
-        QStringList pictures;
         if (QFileInfo(path).isDir()) {
-            for (const std::string& file : PicturesInFolder(QFile::encodeName(path).toStdString()))
-                pictures << QFile::decodeName(file.c_str());
-        } else {
-            for (const QUrl& url : event->mimeData()->urls()) {
-                if (url.isLocalFile() && IsPicture(url.toLocalFile()))
-                    pictures << url.toLocalFile();
-            }
+            tournament_->ReadRoundFolder(path);
+            return;
         }
-        if (QFileInfo(path).isDir() || pictures.size() > 1) {
-            if (pictures.isEmpty())
-                platform_->MessageBox(QFile::encodeName(path).toStdString() +
-                                      ": the folder holds no pictures");
-            else if (!tournament_->ReadRoundPictures(pictures))
-                platform_->MessageBox(
-                    "the pictures given before are still being read; nothing more was read");
+        QStringList pictures;
+        for (const QUrl& url : event->mimeData()->urls()) {
+            if (url.isLocalFile() && IsPicture(url.toLocalFile())) pictures << url.toLocalFile();
+        }
+        if (pictures.size() > 1) {
+            if (!tournament_->ReadRoundPictures(pictures)) platform_->MessageBox(kStillReading);
             return;
         }
     }

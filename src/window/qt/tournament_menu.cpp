@@ -230,15 +230,7 @@ void TournamentMenu::Build(QMainWindow& window, ShortcutReleaseFilter& filter) {
     connect(readPictures_[1], &QAction::triggered, this, [this] {
         const QString folder =
             QFileDialog::getExistingDirectory(&window_, QStringLiteral("Read round from folder"));
-        if (folder.isEmpty()) return;
-        QStringList paths;
-        for (const std::string& path : PicturesInFolder(Native(folder)))
-            paths << QFile::decodeName(path.c_str());
-        if (paths.isEmpty()) {
-            Message(Native(folder) + ": the folder holds no pictures");
-            return;
-        }
-        ReadRoundPictures(paths);
+        if (!folder.isEmpty()) ReadRoundFolder(folder);
     });
     picturePoll_ = new QTimer(this);
     picturePoll_->setInterval(50);
@@ -327,6 +319,16 @@ void TournamentMenu::PlacePictures() {
     if (!nowhere.empty()) Message(PlacementSummary(plan) + ":" + nowhere);
     panel_->SetMessage(QString::fromStdString(PlacementSummary(plan)), false);
     finish({});
+}
+
+void TournamentMenu::ReadRoundFolder(const QString& folder) {
+    QStringList paths;
+    for (const std::string& path : PicturesInFolder(Native(folder)))
+        paths << QFile::decodeName(path.c_str());
+    if (paths.isEmpty())
+        Message(Native(folder) + ": the folder holds no pictures");
+    else if (!ReadRoundPictures(paths))
+        Message(kStillReading);
 }
 
 void TournamentMenu::Message(const std::string& text) {

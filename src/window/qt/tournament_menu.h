@@ -31,6 +31,10 @@ class ShortcutReleaseFilter;
 // never opened to look).
 bool IsWorkbookFile(const QString& path);
 
+// Said when pictures come while others are still being read.
+inline constexpr const char* kStillReading =
+    "the pictures given before are still being read; nothing more was read";
+
 // The Tournament menu and what it drives: the workbook in the window, the round panel beside it,
 // storing and moving between games (Ctrl+Return, Ctrl+PgDown, Ctrl+PgUp) and the name boxes
 // completing from the players.
@@ -66,6 +70,9 @@ public:
     // PlanPictures); a game already there is replaced only when the director says so in a box.
     // False when no workbook open to change, or pictures are being read already.
     bool ReadRoundPictures(const QStringList& paths);
+    // The folder's pictures in name order, read so; a folder that holds none, or pictures still
+    // being read, are said in a message.
+    void ReadRoundFolder(const QString& folder);
     bool ReadingPictures() const { return pictures_ != nullptr; }
 
     RoundSession& Session() { return *session_; }
