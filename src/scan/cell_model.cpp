@@ -1,6 +1,8 @@
 #include "scan/cell_model.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
@@ -29,6 +31,12 @@ std::array<int, kCells> BlobCells() {
 
 const std::array<int, kCells> kBlobCells = BlobCells();
 
+// A cell read at this share or more is not read again: a second look costs a network pass and
+// only half of the cells fall under it. The moved windows stay inside the cell's margin, so no
+// grid line comes into view (training moved its crops as far).
+constexpr double kSureShare = 0.9999;
+constexpr int kShift = 2;
+
 }  // namespace
 
 int BlobCell(int row) { return kBlobCells[static_cast<std::size_t>(row)]; }
@@ -41,11 +49,16 @@ CellModel::CellModel(std::unique_ptr<Net> net) : net_(std::move(net)) {}
 CellModel::~CellModel() = default;
 
 cv::Mat CellBlob(const cv::Mat& warpedGrid) {
-    const std::array<int, 4> shape = {kCells, 1, kInput, kInput};
+    return CellBlob(warpedGrid, std::vector<int>(kBlobCells.begin(), kBlobCells.end()), {});
+}
+
+cv::Mat CellBlob(const cv::Mat& warpedGrid, const std::vector<int>& cells, cv::Point shift) {
+    const std::array<int, 4> shape = {static_cast<int>(cells.size()), 1, kInput, kInput};
     cv::Mat blob(4, shape.data(), CV_32F);
-    for (int row = 0; row < kCells; ++row) {
-        const int cell = BlobCell(row);
-        const cv::Rect crop(cell % 8 * kWarpCell + kCropMargin, cell / 8 * kWarpCell + kCropMargin,
+    for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
+        const int cell = cells[static_cast<std::size_t>(row)];
+        const cv::Rect crop(cell % 8 * kWarpCell + kCropMargin + shift.x,
+                            cell / 8 * kWarpCell + kCropMargin + shift.y,
                             kWarpCell - 2 * kCropMargin, kWarpCell - 2 * kCropMargin);
         cv::Mat small;
         cv::resize(warpedGrid(crop), small, cv::Size(kInput, kInput), 0, 0, cv::INTER_AREA);
@@ -85,15 +98,62 @@ std::unique_ptr<CellModel> CellModel::Load(const std::string& path, std::string&
     }
 }
 
-CellReadings CellModel::Read(const cv::Mat& blob) {
-    CellReadings readings = UniformReadings();
+cv::Mat CellModel::Run(const cv::Mat& blob) {
     net_->net.setInput(blob);
     const cv::Mat out = net_->net.forward();
-    const cv::Mat rows = out.reshape(1, static_cast<int>(out.total() / kCellValues));
+    return out.reshape(1, static_cast<int>(out.total() / kCellValues)).clone();
+}
+
+CellReadings CellModel::Read(const cv::Mat& blob) {
+    CellReadings readings = UniformReadings();
+    const cv::Mat rows = Run(blob);
     for (int row = 0; row < rows.rows && row < kCells; ++row) {
         auto& cell = readings[static_cast<std::size_t>(BlobCell(row))];
         for (int value = 0; value < kCellValues; ++value)
             cell[static_cast<std::size_t>(value)] = rows.at<float>(row, value);
+    }
+    ClampReadings(readings);
+    return readings;
+}
+
+}  // namespace velmo::scan
+
+namespace velmo::scan {
+
+CellReadings CellModel::ReadGrid(const cv::Mat& warpedGrid) {
+    CellReadings readings = Read(CellBlob(warpedGrid));
+    std::vector<int> unsure;
+    for (const int cell : kBlobCells) {
+        const auto& logp = readings[static_cast<std::size_t>(cell)];
+        if (*std::max_element(logp.begin(), logp.end()) < std::log(kSureShare))
+            unsure.push_back(cell);
+    }
+    if (unsure.empty()) return readings;
+    // The average of the probabilities, not of their logs: a look that sees another number
+    // keeps it in the running.
+    std::vector<std::array<double, kCellValues>> sum(unsure.size());
+    for (std::size_t k = 0; k < unsure.size(); ++k) {
+        const auto& logp = readings[static_cast<std::size_t>(unsure[k])];
+        for (int value = 0; value < kCellValues; ++value)
+            sum[k][static_cast<std::size_t>(value)] =
+                std::exp(logp[static_cast<std::size_t>(value)]);
+    }
+    const std::array<cv::Point, 4> shifts = {cv::Point(kShift, 0), cv::Point(-kShift, 0),
+                                             cv::Point(0, kShift), cv::Point(0, -kShift)};
+    for (const cv::Point shift : shifts) {
+        const cv::Mat rows = Run(CellBlob(warpedGrid, unsure, shift));
+        for (int row = 0; row < rows.rows && row < static_cast<int>(unsure.size()); ++row) {
+            for (int value = 0; value < kCellValues; ++value)
+                sum[static_cast<std::size_t>(row)][static_cast<std::size_t>(value)] +=
+                    std::exp(static_cast<double>(rows.at<float>(row, value)));
+        }
+    }
+    const double looks = 1.0 + static_cast<double>(shifts.size());
+    for (std::size_t k = 0; k < unsure.size(); ++k) {
+        auto& logp = readings[static_cast<std::size_t>(unsure[k])];
+        for (int value = 0; value < kCellValues; ++value)
+            logp[static_cast<std::size_t>(value)] =
+                std::log(sum[k][static_cast<std::size_t>(value)] / looks);
     }
     ClampReadings(readings);
     return readings;

@@ -53,7 +53,7 @@ SheetReading ReadSheet(const cv::Mat& gray, CellModel& model, const std::vector<
     reading.timings.code = MillisecondsSince(start);
 
     start = Clock::now();
-    reading.readings = model.Read(CellBlob(reading.warped));
+    reading.readings = model.ReadGrid(reading.warped);
     reading.timings.network = MillisecondsSince(start);
 
     // A game has at least nine moves; a sheet read with fewer numbers is blank or no sheet.

@@ -101,5 +101,24 @@ TEST(CellBlob, LinesAndNeighboursStayOutOfTheWindow) {
     EXPECT_NEAR(cv::sum(Plane(blob, RowOf(d3)))[0], kInput * kInput, 1e-2);
 }
 
+// A second look at some cells: the blob holds just those cells, in the order given, each seen
+// through its window moved by the shift.
+TEST(CellBlob, AMovedWindowShowsTheCellsGivenMovedByTheShift) {
+    cv::Mat warped(8 * kWarpCell, 8 * kWarpCell, CV_8U, cv::Scalar(255));
+    const int c3 = CellOf("C3");
+    const int left = c3 % 8 * kWarpCell + 30;
+    const int top = c3 / 8 * kWarpCell + 20;
+    warped(cv::Rect(left, top, 6, 6)).setTo(0);
+    const cv::Point shift(2, -2);
+
+    const cv::Mat blob = CellBlob(warped, {CellOf("F6"), c3}, shift);
+    ASSERT_EQ(blob.total(), 2U * kInput * kInput);
+    EXPECT_NEAR(cv::sum(Plane(blob, 0))[0], 0.0, 1e-3);
+    const cv::Moments m = cv::moments(Plane(blob, 1));
+    ASSERT_GT(m.m00, 0.0);
+    EXPECT_NEAR(m.m10 / m.m00, (30 - kMargin - shift.x + 3) * kScale - 0.5, 0.5);
+    EXPECT_NEAR(m.m01 / m.m00, (20 - kMargin - shift.y + 3) * kScale - 0.5, 0.5);
+}
+
 }  // namespace
 }  // namespace velmo::scan

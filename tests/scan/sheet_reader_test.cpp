@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -108,6 +109,31 @@ TEST_F(SheetReader, PhotosReadToTheirTrueGames) {
         EXPECT_EQ(MoveString(ReplaySheet(decoding.numbers)), truth.moves);
     }
     EXPECT_EQ(sheets, 8);
+}
+
+// The second looks at the cells the network is unsure of must leave every cell a distribution of
+// its own: the decoder weighs whole games by these numbers. A cell the first look is sure of keeps
+// that look.
+TEST_F(SheetReader, EachCellsReadingsAreProbabilitiesOfThatCell) {
+    const SheetReading reading = ReadSheetFile(kPhotos + "sheet-06.jpg", *model_, {});
+    ASSERT_TRUE(reading.Read()) << reading.error;
+    const CellReadings first = model_->Read(CellBlob(reading.warped));
+    int looked = 0;
+    for (int cell = 0; cell < 64; ++cell) {
+        if (IsCentre(Square::OfCell(cell))) continue;
+        const auto& logp = reading.readings[static_cast<std::size_t>(cell)];
+        double total = 0.0;
+        for (const double value : logp) total += std::exp(value);
+        EXPECT_NEAR(total, 1.0, 1e-4) << Square::OfCell(cell).Name();
+        const auto& once = first[static_cast<std::size_t>(cell)];
+        if (std::exp(*std::max_element(once.begin(), once.end())) >= 0.9999) {
+            EXPECT_EQ(logp, once) << Square::OfCell(cell).Name();
+        } else {
+            ++looked;
+        }
+    }
+    // The photo of an unseen writer leaves some cells unsure: the second looks were taken.
+    EXPECT_GT(looked, 0);
 }
 
 TEST_F(SheetReader, ABlankSheetAndNoSheetAreNamed) {
