@@ -196,9 +196,20 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(cell)];
         if (((playable >> cell) & 1U) == 0) continue;
         verdict.value = static_cast<int>(decoding.numbers[static_cast<std::size_t>(cell)]);
-        for (const auto& [value, weight] : shares[static_cast<std::size_t>(cell)]) {
-            if (value == verdict.value || weight / total >= kShownShare)
-                verdict.readings.push_back({value, weight / total});
+        auto& cellShares = shares[static_cast<std::size_t>(cell)];
+        double cellTotal = total;
+        const auto& logp = readings[static_cast<std::size_t>(cell)];
+        const auto own = std::max_element(logp.begin(), logp.end());
+        const double overruled =
+            *own - logp[static_cast<std::size_t>(verdict.value)] - options.slipOdds;
+        if (overruled > std::log(kShownShare)) {
+            const double weight = total * std::exp(overruled);
+            cellShares[static_cast<int>(own - logp.begin())] += weight;
+            cellTotal += weight;
+        }
+        for (const auto& [value, weight] : cellShares) {
+            if (value == verdict.value || weight / cellTotal >= kShownShare)
+                verdict.readings.push_back({value, weight / cellTotal});
         }
         std::stable_sort(verdict.readings.begin(), verdict.readings.end(),
                          [&](const ValueShare& a, const ValueShare& b) {

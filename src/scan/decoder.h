@@ -18,6 +18,13 @@ struct DecodeOptions {
     // Natural-log units by which the best legal game may fall short of the best reading of
     // each cell on its own before the sheet is taken to hold a slip of the writer.
     double slipDeficit = 20.0;
+    // Natural-log odds against the writer having slipped in any one cell. Where the best game
+    // overrules a cell's own reading, the sheet as written (the reading, and a slip somewhere)
+    // takes a share of the cell too: overruled by these odds, as much as the game. Chosen on
+    // tuning photos with simulated slips (a number written twice, two exchanged, the last ones
+    // left out) so that a rare overruled cell of a clean sheet is not asked about but a slip
+    // that a legal game hides is.
+    double slipOdds = 16.0;
 };
 
 // A value of a cell and the share of the probability the games giving it take.

@@ -269,6 +269,43 @@ TEST(Decoder, ASheetThatIsNoGameIsASlipForTheRepairSearch) {
     EXPECT_GT(decoding.bound - decoding.score, DecodeOptions{}.slipDeficit);
 }
 
+// H4 holds 23, but the writer may have put there the 28 of another cell: the best game overrules
+// the cell's own reading. A small overruling is a misread the rules settle; a large one is as
+// likely a number written twice, a slip no legal game shows, and the director is asked, offered
+// both the game's number and the one the cell reads.
+TEST(Decoder, ACellTheGameOverrulesFarIsAskedAbout) {
+    struct Case {
+        const char* name;
+        double read23;
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"23 a little likely", 1e-2, false},
+        {"23 far less likely (9 nats)", 1e-4, false},
+        {"23 all but ruled out (18 nats)", 1e-8, true},
+    };
+    const SheetNumbers game = NumbersOfMoves(test::kSampleGame);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CellReadings readings = ReadingsOf(game);
+        SetShares(readings, At("H4"), {{28, 1.0 - c.read23}, {23, c.read23}});
+        const Decoding decoding = Decode(readings);
+        EXPECT_EQ(decoding.numbers, game);
+        EXPECT_FALSE(decoding.slip);
+        const CellVerdict& h4 = decoding.cells[static_cast<std::size_t>(At("H4").Cell())];
+        EXPECT_EQ(h4.value, 23);
+        if (!c.asked) {
+            EXPECT_TRUE(decoding.Sure());
+            continue;
+        }
+        ASSERT_FALSE(decoding.ask.empty());
+        EXPECT_EQ(decoding.ask.front(), At("H4"));
+        ASSERT_EQ(h4.readings.size(), 2U);
+        EXPECT_EQ(h4.readings[1].value, 28);
+        EXPECT_GT(h4.readings[1].share, 0.5);
+    }
+}
+
 TEST(Decoder, ReadingsThatSayNothingStillGiveALegalGameAndAskMuch) {
     const Decoding decoding = Decode(UniformReadings());
     EXPECT_TRUE(IsLegalGame(decoding.numbers));
