@@ -3,20 +3,37 @@
 // with at most one (the director answering the first question truly), how many are marked sure
 // but wrong, how often the grid is found (corners within 2 % of the grid's side), and the
 // median time per sheet on one core.
+//
+// A second table gives the same sheets with a slip of the writer, made from the network's own
+// readings of each photo whose grid was found: one cell given another cell's readings (a number
+// written twice, its own missing), two cells' readings exchanged where that makes no legal game,
+// and the last one to four numbers read as an empty cell of the sheet. Each is counted as taken
+// for a slip, asked about, or passed as sure (and then whether the game is the one before the
+// slip).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
+#include "rules/replay.h"
 #include "scan/sheet_reader.h"
 #include "scan_photos.h"
 
 using namespace velmo;
 
 namespace {
+
+struct SlipTally {
+    int sheets = 0;
+    int slip = 0;
+    int asked = 0;
+    int sure = 0;
+    int sureOriginal = 0;
+};
 
 struct Tally {
     int photos = 0;
@@ -30,7 +47,65 @@ struct Tally {
     long cellsRight = 0;
     long cells = 0;
     std::vector<double> times;
+    std::map<std::string, SlipTally> slipsOf;
 };
+
+bool IsLegalGame(const SheetNumbers& numbers) {
+    int written = 0;
+    for (const std::int64_t n : numbers) written += n > 0 ? 1 : 0;
+    const Replay replay = ReplaySheet(numbers);
+    return replay.movesPlayed == written && (written == kMaxMove || replay.gameOver);
+}
+
+// The slips of one sheet, each a pair of readings and what the sheet then holds; a fixed
+// sequence from the photo's index, so that every run makes the same ones.
+std::vector<std::pair<std::string, scan::CellReadings>> Slips(const scan::CellReadings& readings,
+                                                              const SheetNumbers& grid,
+                                                              std::uint32_t seed) {
+    std::vector<std::pair<std::string, scan::CellReadings>> slips;
+    std::vector<std::size_t> played;
+    std::size_t empty = 64;
+    std::int64_t last = 0;
+    for (std::size_t cell = 0; cell < 64; ++cell) {
+        if (grid[cell] > 0) played.push_back(cell);
+        if (grid[cell] == 0 && !IsCentre(Square::OfCell(static_cast<int>(cell)))) empty = cell;
+        last = std::max(last, grid[cell]);
+    }
+    if (played.size() < 2) return slips;
+    auto pick = [&] {
+        seed = seed * 1103515245U + 12345U;
+        return played[(seed >> 8) % played.size()];
+    };
+    const std::size_t twice = pick();
+    const std::size_t from = pick();
+    if (twice != from) {
+        scan::CellReadings slipped = readings;
+        slipped[twice] = readings[from];
+        slips.emplace_back("a number written twice", slipped);
+    }
+    const std::size_t a = pick();
+    const std::size_t b = pick();
+    SheetNumbers exchanged = grid;
+    std::swap(exchanged[a], exchanged[b]);
+    if (a != b && !IsLegalGame(exchanged)) {
+        scan::CellReadings slipped = readings;
+        std::swap(slipped[a], slipped[b]);
+        slips.emplace_back("two numbers exchanged", slipped);
+    }
+    if (empty < 64) {
+        const std::int64_t kept = last - 1 - static_cast<std::int64_t>((seed >> 4) % 4);
+        SheetNumbers unfinished = grid;
+        scan::CellReadings slipped = readings;
+        for (std::size_t cell = 0; cell < 64; ++cell) {
+            if (grid[cell] > kept) {
+                unfinished[cell] = 0;
+                slipped[cell] = readings[empty];
+            }
+        }
+        if (!IsLegalGame(unfinished)) slips.emplace_back("the last numbers left out", slipped);
+    }
+    return slips;
+}
 
 bool CornersRight(const scan::GridFinding& grid, const bench::PhotoTruth& truth) {
     if (!grid.found) return false;
@@ -78,6 +153,22 @@ int main(int argc, char** argv) {
             tally.fiducialGridFound += gridRight ? 1 : 0;
         }
         if (!reading.Read()) continue;
+        if (gridRight) {
+            const auto seed = static_cast<std::uint32_t>(tally.photos) * 977U + 13U;
+            for (const auto& [kind, slipped] : Slips(reading.readings, truth.grid, seed)) {
+                const scan::Decoding d = scan::Decode(slipped);
+                SlipTally& slips = tally.slipsOf[kind];
+                ++slips.sheets;
+                if (d.slip) {
+                    ++slips.slip;
+                } else if (!d.ask.empty()) {
+                    ++slips.asked;
+                } else {
+                    ++slips.sure;
+                    slips.sureOriginal += d.numbers == truth.grid ? 1 : 0;
+                }
+            }
+        }
         const scan::Decoding& decoding = reading.decoding;
         for (int cell = 0; cell < 64; ++cell) {
             if (IsCentre(Square::OfCell(cell))) continue;
@@ -117,6 +208,18 @@ int main(int argc, char** argv) {
             Percent(t.noQuestion, t.photos), Percent(t.oneQuestion, t.photos),
             Percent(t.silent, t.photos), t.slips, Percent(t.gridFound, t.photos),
             Percent(t.fiducialGridFound, t.fiducialPhotos), median);
+    }
+    std::printf(
+        "\n| writers | slip | sheets | taken for a slip | asked | passed as sure "
+        "| of those, the game before the slip |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const auto& [writers, t] : tallies) {
+        for (const auto& [kind, slips] : t.slipsOf) {
+            std::printf("| %s | %s | %d | %.1f %% | %.1f %% | %.1f %% | %d |\n", writers.c_str(),
+                        kind.c_str(), slips.sheets, Percent(slips.slip, slips.sheets),
+                        Percent(slips.asked, slips.sheets), Percent(slips.sure, slips.sheets),
+                        slips.sureOriginal);
+        }
     }
     return 0;
 }
