@@ -98,6 +98,7 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         const auto& logp = readings[static_cast<std::size_t>(cell)];
         const auto best = std::max_element(logp.begin(), logp.end());
         decoding.bound += *best;
+        for (const double value : logp) decoding.uncertainty -= std::exp(value) * value;
         decoding.reading[static_cast<std::size_t>(cell)] = best - logp.begin();
         empty += logp[0];
     }
@@ -224,7 +225,8 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         return decoding.cells[static_cast<std::size_t>(a.Cell())].confidence <
                decoding.cells[static_cast<std::size_t>(b.Cell())].confidence;
     });
-    decoding.slip = decoding.bound - decoding.score > options.slipDeficit;
+    decoding.slip =
+        decoding.bound - decoding.score - decoding.uncertainty > options.slipDeficit;
     return decoding;
 }
 

@@ -16,15 +16,17 @@ struct DecodeOptions {
     // A cell whose chosen value takes less of the probability than this is asked about.
     double askBelow = 0.8;
     // Natural-log units by which the best legal game may fall short of the best reading of
-    // each cell on its own before the sheet is taken to hold a slip of the writer.
-    double slipDeficit = 20.0;
+    // each cell on its own, beyond what the readings' own uncertainty explains (a sheet of many
+    // unsure cells falls short further, slip or not), before the sheet is taken to hold a slip
+    // of the writer. Chosen with the slip odds below.
+    double slipDeficit = 12.0;
     // Natural-log odds against the writer having slipped in any one cell. Where the best game
     // overrules a cell's own reading, the sheet as written (the reading, and a slip somewhere)
     // takes a share of the cell too: overruled by these odds, as much as the game. Chosen on
     // tuning photos with simulated slips (a number written twice, two exchanged, the last ones
     // left out) so that a rare overruled cell of a clean sheet is not asked about but a slip
     // that a legal game hides is.
-    double slipOdds = 16.0;
+    double slipOdds = 14.0;
 };
 
 // A value of a cell and the share of the probability the games giving it take.
@@ -50,6 +52,9 @@ struct Decoding {
     // which no game can beat.
     double score = 0.0;
     double bound = 0.0;
+    // The readings' uncertainty: the sum of each cell's entropy, in natural-log units. A clean
+    // sheet read with calibrated probabilities falls short of the bound by about this much.
+    double uncertainty = 0.0;
     std::array<CellVerdict, 64> cells{};
     // The cells to ask about, least sure first.
     std::vector<Square> ask;
