@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <opencv2/imgproc.hpp>
 #include <optional>
@@ -353,6 +354,9 @@ struct Refinement {
     // How many of the seven inner lines each way (horizontal, vertical) were seen along most
     // of their length where the fitted lines run.
     std::array<int, 2> innerLines{};
+    // Whether both outer lines each way were seen so too: a frame a cell off the grid still
+    // shows seven inner lines, one of them the grid's outer line.
+    bool outerLines = false;
 };
 
 // The corners moved onto the grid's lines as the picture shows them: the lines are found near
@@ -400,13 +404,14 @@ Refinement Refined(const cv::Mat& gray, const Quad& rough) {
         cv::perspectiveTransform(inWarp, moved, toWarp.inv());
         for (std::size_t i = 0; i < 4; ++i) corners[i] = moved[i];
         if (last) {
-            Refinement refinement{corners, true, {0, 0}};
+            Refinement refinement{corners, true, {0, 0}, true};
             for (std::size_t d = 0; d < 2; ++d) {
                 std::array<int, 9> seen{};
                 for (const LinePoint& p : points[d])
                     if (fields[d].Residual(p) <= 2.5F) ++seen[static_cast<std::size_t>(p.line)];
                 for (std::size_t i = 1; i < 8; ++i)
                     refinement.innerLines[d] += seen[i] >= 5 ? 1 : 0;
+                refinement.outerLines = refinement.outerLines && seen[0] >= 5 && seen[8] >= 5;
             }
             return refinement;
         }
@@ -545,6 +550,267 @@ std::vector<Quad> Outlines(const cv::Mat& small, double scale, double offset, bo
     std::vector<Quad> quads;
     quads.reserve(outlines.size());
     for (const auto& outline : outlines) quads.push_back(outline.second);
+    return quads;
+}
+
+// A straight line of the picture: its normal's angle and its distance from the origin.
+struct StraightLine {
+    double theta = 0.0;
+    double rho = 0.0;
+    double votes = 0.0;
+};
+
+cv::Point2d Normal(double theta) { return {std::cos(theta), std::sin(theta)}; }
+
+std::optional<cv::Point2d> Crossing(const StraightLine& a, const StraightLine& b) {
+    const cv::Point2d n = Normal(a.theta);
+    const cv::Point2d m = Normal(b.theta);
+    const double det = n.x * m.y - n.y * m.x;
+    if (std::abs(det) < 1e-6) return std::nullopt;
+    return cv::Point2d((a.rho * m.y - b.rho * n.y) / det, (n.x * b.rho - m.x * a.rho) / det);
+}
+
+// The line's distance along the family's normal `theta` from `origin`.
+double Place(const StraightLine& line, double theta, cv::Point2d origin) {
+    // The same line, its normal turned the family's way.
+    double t = line.theta;
+    double rho = line.rho;
+    if (std::cos(t - theta) < 0.0) {
+        t += CV_PI;
+        rho = -rho;
+    }
+    const cv::Point2d n = Normal(t);
+    return rho - n.dot(origin);
+}
+
+// The outer pair of nine roughly evenly spaced lines among lines of one direction (at their
+// `places` across it, with their `votes`), the likeliest first: the most inner lines where even
+// spacing puts them, then the most votes.
+std::vector<std::pair<std::size_t, std::size_t>> NineAmong(const std::vector<double>& places,
+                                                           const std::vector<double>& votes,
+                                                           double least, double most) {
+    struct Pick {
+        int inner = 0;
+        double votes = 0.0;
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    std::vector<Pick> picks;
+    const std::size_t n = places.size();
+    for (std::size_t a = 0; a < n; ++a) {
+        for (std::size_t b = 0; b < n; ++b) {
+            const double spacing = (places[b] - places[a]) / 8.0;
+            if (spacing < least || spacing > most) continue;
+            Pick pick{0, votes[a] + votes[b], a, b};
+            for (int k = 1; k < 8; ++k) {
+                const double want = places[a] + k * spacing;
+                double best = 0.0;
+                for (std::size_t c = 0; c < n; ++c)
+                    if (std::abs(places[c] - want) < 0.2 * spacing) best = std::max(best, votes[c]);
+                if (best > 0.0) {
+                    ++pick.inner;
+                    pick.votes += best;
+                }
+            }
+            if (pick.inner >= 5) picks.push_back(pick);
+        }
+    }
+    std::sort(picks.begin(), picks.end(), [](const Pick& x, const Pick& y) {
+        return x.inner != y.inner ? x.inner > y.inner : x.votes > y.votes;
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (const Pick& p : picks) {
+        if (out.size() == 3) break;
+        out.emplace_back(p.first, p.last);
+    }
+    return out;
+}
+
+// The long lines of the darkness map that run along the direction whose normal is `theta`
+// (within a camera's tilt): the map turned to put them level, what lasts along them kept (a
+// digit's strokes are short), and a straight line through the rest.
+std::vector<StraightLine> LinesAlong(const cv::Mat& dark, double theta, double cell) {
+    const double turn = (theta - CV_PI / 2.0) * 180.0 / CV_PI;
+    const double side = std::hypot(dark.cols, dark.rows);
+    const cv::Size canvas(static_cast<int>(side) + 2, static_cast<int>(side) + 2);
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(dark.cols / 2.0F, dark.rows / 2.0F), turn, 1.0);
+    m.at<double>(0, 2) += (canvas.width - dark.cols) / 2.0;
+    m.at<double>(1, 2) += (canvas.height - dark.rows) / 2.0;
+    cv::Mat level;
+    cv::warpAffine(dark, level, m, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+    cv::blur(level, level, cv::Size(9, 3));
+    const int length = std::max(15, static_cast<int>(cell * 1.2));
+    cv::morphologyEx(level, level, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {length, 1}));
+    // Grain leaves all of the map a little dark: a line stands well above the typical.
+    cv::Mat some;
+    level.reshape(1, 1).copyTo(some);
+    std::vector<std::uint8_t> values;
+    values.reserve(some.total() / 8);
+    for (int k = 0; k < some.cols; k += 7) {
+        const std::uint8_t v = some.at<std::uint8_t>(0, k);
+        if (v > 0) values.push_back(v);
+    }
+    double floor = 0.0;
+    if (!values.empty()) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        floor = values[values.size() / 2];
+    }
+    cv::Mat ink;
+    cv::threshold(level, ink, std::max(3.0, 2.5 * floor), 255, cv::THRESH_BINARY);
+    // Only the darkest row across each line or stroke votes: a bold stroke would outvote a
+    // thin line by its width, where a line should win by its length.
+    cv::Mat crest;
+    cv::dilate(level, crest, cv::getStructuringElement(cv::MORPH_RECT, {1, 3}));
+    ink &= level >= crest;
+    std::vector<cv::Vec3f> found;
+    cv::HoughLines(ink, found, 1.0, CV_PI / 720.0, std::max(20, static_cast<int>(cell * 2)), 0, 0,
+                   CV_PI / 2.0 - 0.1, CV_PI / 2.0 + 0.1);
+    std::vector<StraightLine> lines;
+    const cv::Matx22d r(m.at<double>(0, 0), m.at<double>(0, 1), m.at<double>(1, 0),
+                        m.at<double>(1, 1));
+    const cv::Vec2d t(m.at<double>(0, 2), m.at<double>(1, 2));
+    for (const cv::Vec3f& f : found) {
+        // n'.(R p + t) = rho'  is  (R^T n').p = rho' - n'.t
+        const cv::Vec2d nl(std::cos(f[1]), std::sin(f[1]));
+        const cv::Vec2d n = r.t() * nl;
+        StraightLine line{std::atan2(n[1], n[0]), f[0] - nl.dot(t), f[2]};
+        const bool near = std::any_of(lines.begin(), lines.end(), [&](const StraightLine& l) {
+            return std::abs(l.rho - line.rho) < 3.0 && std::abs(l.theta - line.theta) < 0.02;
+        });
+        if (!near) lines.push_back(line);
+        if (lines.size() == 200) break;
+    }
+    return lines;
+}
+
+// Grids framed by the long straight dark lines of the picture, found apart from any outline:
+// a pale grid whose lines break up in the shrunk picture still shows them here, as two
+// directions of nine roughly evenly spaced lines; its corners are where the outer ones meet.
+std::vector<Quad> FramedByLines(const cv::Mat& gray) {
+    constexpr int kLineSide = 1400;
+    const double scale =
+        std::min(1.0, static_cast<double>(kLineSide) / std::max(gray.cols, gray.rows));
+    cv::Mat work;
+    cv::resize(gray, work, cv::Size(), scale, scale, cv::INTER_AREA);
+    // Thin dark things on the paper; the edges of the page and of what lies on the table are
+    // steps, not lines, and the closing leaves them out.
+    cv::Mat dark;
+    cv::GaussianBlur(work, dark, cv::Size(), 1.0);
+    cv::morphologyEx(dark, dark, cv::MORPH_BLACKHAT,
+                     cv::getStructuringElement(cv::MORPH_RECT, {9, 9}));
+    cv::Mat ink;
+    cv::threshold(dark, ink, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    std::vector<cv::Vec3f> found;
+    const int shortSide = std::min(work.cols, work.rows);
+    // A cell is at least an eighth of a grid a third of the short side, at most an eighth of
+    // the long side.
+    const double least = shortSide / 3.0 / 8.0 * 0.8;
+    const double most = std::max(work.cols, work.rows) / 8.0;
+    cv::HoughLines(ink, found, 1.0, CV_PI / 360.0, std::max(30, shortSide / 8));
+    std::vector<StraightLine> lines;
+    for (const cv::Vec3f& f : found) {
+        const StraightLine line{f[1], f[0], f[2]};
+        // One line drawn thick votes in several neighbouring cells: the strongest stands.
+        const bool near = std::any_of(lines.begin(), lines.end(), [&](const StraightLine& l) {
+            return std::abs(l.rho - line.rho) < 4.0 && std::abs(l.theta - line.theta) < 0.02;
+        });
+        if (!near) lines.push_back(line);
+        if (lines.size() == 80) break;
+    }
+    if (lines.size() < 10) return {};
+    // The two directions: the angles (half turn about) with the most votes, a quarter turn
+    // apart give or take a camera's tilt.
+    constexpr int kBins = 180;
+    std::array<double, kBins> histogram{};
+    for (const StraightLine& l : lines) {
+        const int bin = static_cast<int>(l.theta / CV_PI * kBins) % kBins;
+        for (int d = -2; d <= 2; ++d)
+            histogram[static_cast<std::size_t>((bin + d + kBins) % kBins)] += l.votes;
+    }
+    const auto angleOf = [&](int bin) { return (bin + 0.5) * CV_PI / kBins; };
+    const int one =
+        static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+    int other = -1;
+    for (int d = 70; d <= 110; ++d) {
+        const int bin = (one + d) % kBins;
+        if (other < 0 ||
+            histogram[static_cast<std::size_t>(bin)] > histogram[static_cast<std::size_t>(other)])
+            other = bin;
+    }
+    std::array<double, 2> directions = {angleOf(one), angleOf(other)};
+    std::array<std::vector<StraightLine>, 2> families;
+    families[0] = LinesAlong(dark, directions[0], least);
+    // Slanted handwriting can outvote the grid's second direction: a quarter turn from the
+    // first, give or take a tilt, is tried too, and the one of the strongest lines kept.
+    const auto strength = [](const std::vector<StraightLine>& found) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < found.size() && k < 12; ++k) sum += found[k].votes;
+        return sum;
+    };
+    double strongest = -1.0;
+    const double across = directions[0] + CV_PI / 2.0;
+    for (const double theta : {directions[1], across, across - 0.12, across + 0.12}) {
+        if (strongest >= 0.0 && theta != directions[1] &&
+            std::abs(std::remainder(theta - directions[1], CV_PI)) < 0.05)
+            continue;
+        std::vector<StraightLine> found = LinesAlong(dark, theta, least);
+        const double sum = strength(found);
+        if (sum > strongest) {
+            strongest = sum;
+            directions[1] = theta;
+            families[1] = std::move(found);
+        }
+    }
+    if (families[0].size() < 6 || families[1].size() < 6) return {};
+    // Places are taken where the two directions cross most: lines of one direction are not quite
+    // parallel in a photo taken at a tilt, and their spacing holds best near the grid.
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const StraightLine& a : families[0])
+        for (const StraightLine& b : families[1])
+            if (const auto p = Crossing(a, b)) {
+                xs.push_back(p->x);
+                ys.push_back(p->y);
+            }
+    if (xs.empty()) return {};
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    const cv::Point2d middle(xs[xs.size() / 2], ys[ys.size() / 2]);
+    std::array<std::vector<std::pair<StraightLine, StraightLine>>, 2> outer;
+    for (std::size_t f = 0; f < 2; ++f) {
+        // One line drawn thick or bent votes for several straight ones that run through it near
+        // the grid: the strongest stands for them.
+        std::vector<StraightLine> distinct;
+        std::vector<double> places;
+        std::vector<double> votes;
+        for (const StraightLine& l : families[f]) {
+            const double at = Place(l, directions[f], middle);
+            bool seen = false;
+            for (std::size_t k = 0; k < distinct.size() && !seen; ++k)
+                seen = std::abs(places[k] - at) < 0.2 * least &&
+                       std::abs(std::remainder(distinct[k].theta - l.theta, CV_PI)) < 0.04;
+            if (seen) continue;
+            distinct.push_back(l);
+            places.push_back(at);
+            votes.push_back(l.votes);
+            if (distinct.size() == 40) break;
+        }
+        families[f] = distinct;
+        for (const auto& [a, b] : NineAmong(places, votes, least, most))
+            outer[f].emplace_back(families[f][a], families[f][b]);
+    }
+    std::vector<Quad> quads;
+    for (const auto& [top, bottom] : outer[0]) {
+        for (const auto& [left, right] : outer[1]) {
+            std::vector<cv::Point2d> corners;
+            for (const auto& [a, b] :
+                 std::array<std::pair<const StraightLine*, const StraightLine*>, 4>{
+                     {{&top, &left}, {&top, &right}, {&bottom, &right}, {&bottom, &left}}})
+                if (const auto p = Crossing(*a, *b)) corners.push_back(*p);
+            if (corners.size() == 4) quads.push_back(Ordered(corners, scale));
+        }
+    }
     return quads;
 }
 
@@ -755,7 +1021,7 @@ GridFinding FindGrid(const cv::Mat& gray) {
         const std::size_t n = quads.size();
         return Candidates{std::move(quads), std::vector<std::optional<Refinement>>(n)};
     };
-    const auto tryGrids = [&](Candidates& grids, bool vouched) {
+    const auto tryGrids = [&](Candidates& grids, bool vouched, bool outer = false) {
         for (std::size_t k = 0; k < grids.rough.size(); ++k) {
             if (!grids.refined[k]) grids.refined[k] = Refined(gray, grids.rough[k]);
             const Refinement& grid = *grids.refined[k];
@@ -766,7 +1032,8 @@ GridFinding FindGrid(const cv::Mat& gray) {
                        c.x <= gray.cols + 1 && c.y <= gray.rows + 1;
             });
             if (!onPicture) continue;
-            const bool lines = grid.innerLines[0] >= 6 && grid.innerLines[1] >= 6;
+            const bool lines =
+                grid.innerLines[0] >= 6 && grid.innerLines[1] >= 6 && (grid.outerLines || !outer);
             if (lines == vouched) continue;
             sawGrid = true;
             // Upright, the letters stand above the grid and the digits to its left.
@@ -804,7 +1071,11 @@ GridFinding FindGrid(const cv::Mat& gray) {
         for (const Quad& outline : outlines->rough)
             if (const std::optional<Quad> grid = GridWithin(gray, outline)) inside.push_back(*grid);
     Candidates within = candidates(std::move(inside));
-    if (tryGrids(within, false) || tryGrids(framed, true)) return finding;
+    if (tryGrids(within, false)) return finding;
+    // Nor any outline: the long straight lines of the picture frame the grid, its outer lines
+    // seen too, as no outline vouches for them.
+    Candidates lined = candidates(FramedByLines(gray));
+    if (tryGrids(lined, false, true) || tryGrids(framed, true)) return finding;
     finding.error = sawGrid ? "a grid was found, but not which way up the sheet is"
                             : "no scoresheet grid was found on the picture";
     return finding;

@@ -225,5 +225,31 @@ TEST(GridFinder, FollowsTheLinesOfACurledPage) {
     }
 }
 
+TEST(GridFinder, FindsAGridWhoseOutlineAScribbleBends) {
+    // A result scribbled across a corner of the grid, out past its labels, bends the grid's
+    // outline to five corners or more, and the page runs past the picture's edges, so no
+    // outline is the page's to look inside: only the long straight lines show the grid.
+    constexpr int kUnit = 60;
+    cv::Mat sheet = FilledSheet(kUnit, {});
+    const std::vector<cv::Point> scribble = {{560, 470}, {640, 560}, {590, 590}, {700, 700}};
+    cv::polylines(sheet, scribble, false, cv::Scalar(30), 4, cv::LINE_AA);
+    for (const double degrees : {7.0, -5.0, 96.0}) {
+        SCOPED_TRACE(degrees);
+        Photo photo = Photograph(sheet, kUnit, degrees, 0.05);
+        // The grid with its labels, and little more of the page.
+        const cv::Rect grid =
+            cv::boundingRect(std::vector<cv::Point2f>(photo.corners.begin(), photo.corners.end()));
+        const int reach = kUnit * 13 / 10;
+        const cv::Rect shown(grid.x - reach, grid.y - reach, grid.width + 2 * reach,
+                             grid.height + 2 * reach);
+        photo.gray = photo.gray(shown).clone();
+        for (cv::Point2f& corner : photo.corners) corner -= cv::Point2f(shown.tl());
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, degrees > 45.0 ? 1 : 0);
+        ExpectCorners(finding, photo, 4.0);
+    }
+}
+
 }  // namespace
 }  // namespace velmo::scan
