@@ -626,23 +626,9 @@ std::vector<std::pair<std::size_t, std::size_t>> NineAmong(const std::vector<dou
     return out;
 }
 
-// The long lines of the darkness map that run along the direction whose normal is `theta`
-// (within a camera's tilt): the map turned to put them level, what lasts along them kept (a
-// digit's strokes are short), and a straight line through the rest.
-std::vector<StraightLine> LinesAlong(const cv::Mat& dark, double theta, double cell) {
-    const double turn = (theta - CV_PI / 2.0) * 180.0 / CV_PI;
-    const double side = std::hypot(dark.cols, dark.rows);
-    const cv::Size canvas(static_cast<int>(side) + 2, static_cast<int>(side) + 2);
-    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(dark.cols / 2.0F, dark.rows / 2.0F), turn, 1.0);
-    m.at<double>(0, 2) += (canvas.width - dark.cols) / 2.0;
-    m.at<double>(1, 2) += (canvas.height - dark.rows) / 2.0;
-    cv::Mat level;
-    cv::warpAffine(dark, level, m, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-    cv::blur(level, level, cv::Size(9, 3));
-    const int length = std::max(15, static_cast<int>(cell * 1.2));
-    cv::morphologyEx(level, level, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_RECT, {length, 1}));
-    // Grain leaves all of the map a little dark: a line stands well above the typical.
+// The median of the map's dark places, from a sample: grain leaves all of the map a little
+// dark, and a line stands well above that.
+double Typical(const cv::Mat& level) {
     cv::Mat some;
     level.reshape(1, 1).copyTo(some);
     std::vector<std::uint8_t> values;
@@ -651,13 +637,52 @@ std::vector<StraightLine> LinesAlong(const cv::Mat& dark, double theta, double c
         const std::uint8_t v = some.at<std::uint8_t>(0, k);
         if (v > 0) values.push_back(v);
     }
-    double floor = 0.0;
-    if (!values.empty()) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        floor = values[values.size() / 2];
-    }
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// How the picture's long lines are looked for; each way finds grids the other misses.
+struct LineLook {
+    // The longer side of the picture the lines are looked for in: a finer one keeps hairlines
+    // apart from the digits.
+    int side = 1400;
+    // How far the map is smoothed across the lines: wider keeps a hairline that grain breaks
+    // up, or one that runs a little off level.
+    int across = 3;
+    // Whether a line must stand out of what is typical about it rather than all over: a grainy
+    // table otherwise outvotes the grid.
+    bool localFloor = false;
+};
+
+// The long lines of the darkness map that run along the direction whose normal is `theta`
+// (within a camera's tilt): the map turned to put them level, what lasts along them kept (a
+// digit's strokes are short), and a straight line through the rest.
+std::vector<StraightLine> LinesAlong(const cv::Mat& dark, double theta, double cell,
+                                     const LineLook& look) {
+    const double turn = (theta - CV_PI / 2.0) * 180.0 / CV_PI;
+    const double side = std::hypot(dark.cols, dark.rows);
+    const cv::Size canvas(static_cast<int>(side) + 2, static_cast<int>(side) + 2);
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(dark.cols / 2.0F, dark.rows / 2.0F), turn, 1.0);
+    m.at<double>(0, 2) += (canvas.width - dark.cols) / 2.0;
+    m.at<double>(1, 2) += (canvas.height - dark.rows) / 2.0;
+    cv::Mat level;
+    cv::warpAffine(dark, level, m, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+    cv::blur(level, level, cv::Size(9, look.across));
+    const int length = std::max(15, static_cast<int>(cell * 1.2));
+    cv::morphologyEx(level, level, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_RECT, {length, 1}));
     cv::Mat ink;
-    cv::threshold(level, ink, std::max(3.0, 2.5 * floor), 255, cv::THRESH_BINARY);
+    if (look.localFloor) {
+        // The table's grain leaves it darker in some places than others: a line stands well
+        // above what is typical about it.
+        cv::Mat around;
+        const int reach = static_cast<int>(cell * 3) | 1;
+        cv::blur(level, around, {reach, reach});
+        ink = level > cv::max(around * 2.5, 3.0);
+    } else {
+        ink = level > std::max(3.0, 2.5 * Typical(level));
+    }
     // Only the darkest row across each line or stroke votes: a bold stroke would outvote a
     // thin line by its width, where a line should win by its length.
     cv::Mat crest;
@@ -687,10 +712,9 @@ std::vector<StraightLine> LinesAlong(const cv::Mat& dark, double theta, double c
 // Grids framed by the long straight dark lines of the picture, found apart from any outline:
 // a pale grid whose lines break up in the shrunk picture still shows them here, as two
 // directions of nine roughly evenly spaced lines; its corners are where the outer ones meet.
-std::vector<Quad> FramedByLines(const cv::Mat& gray) {
-    constexpr int kLineSide = 1400;
+std::vector<Quad> FramedByLines(const cv::Mat& gray, const LineLook& look) {
     const double scale =
-        std::min(1.0, static_cast<double>(kLineSide) / std::max(gray.cols, gray.rows));
+        std::min(1.0, static_cast<double>(look.side) / std::max(gray.cols, gray.rows));
     cv::Mat work;
     cv::resize(gray, work, cv::Size(), scale, scale, cv::INTER_AREA);
     // Thin dark things on the paper; the edges of the page and of what lies on the table are
@@ -740,7 +764,7 @@ std::vector<Quad> FramedByLines(const cv::Mat& gray) {
     }
     std::array<double, 2> directions = {angleOf(one), angleOf(other)};
     std::array<std::vector<StraightLine>, 2> families;
-    families[0] = LinesAlong(dark, directions[0], least);
+    families[0] = LinesAlong(dark, directions[0], least, look);
     // Slanted handwriting can outvote the grid's second direction: a quarter turn from the
     // first, give or take a tilt, is tried too, and the one of the strongest lines kept.
     const auto strength = [](const std::vector<StraightLine>& found) {
@@ -754,7 +778,7 @@ std::vector<Quad> FramedByLines(const cv::Mat& gray) {
         if (strongest >= 0.0 && theta != directions[1] &&
             std::abs(std::remainder(theta - directions[1], CV_PI)) < 0.05)
             continue;
-        std::vector<StraightLine> found = LinesAlong(dark, theta, least);
+        std::vector<StraightLine> found = LinesAlong(dark, theta, least, look);
         const double sum = strength(found);
         if (sum > strongest) {
             strongest = sum;
@@ -1074,8 +1098,11 @@ GridFinding FindGrid(const cv::Mat& gray) {
     if (tryGrids(within, false)) return finding;
     // Nor any outline: the long straight lines of the picture frame the grid, its outer lines
     // seen too, as no outline vouches for them.
-    Candidates lined = candidates(FramedByLines(gray));
-    if (tryGrids(lined, false, true) || tryGrids(framed, true)) return finding;
+    for (const LineLook& look : {LineLook{1400, 3, false}, LineLook{1800, 5, true}}) {
+        Candidates lined = candidates(FramedByLines(gray, look));
+        if (tryGrids(lined, false, true)) return finding;
+    }
+    if (tryGrids(framed, true)) return finding;
     finding.error = sawGrid ? "a grid was found, but not which way up the sheet is"
                             : "no scoresheet grid was found on the picture";
     return finding;

@@ -251,5 +251,46 @@ TEST(GridFinder, FindsAGridWhoseOutlineAScribbleBends) {
     }
 }
 
+TEST(GridFinder, FindsGrainyHairlinesOnALargePhoto) {
+    // A large, grainy photo of a sheet ruled in hairlines, a pixel wide and pale, broken at the
+    // crossings, on a page running past the picture: no outline leads to the grid, and the
+    // grain breaks the hairlines up where they are smoothed across no wider than a thin line.
+    // Smoothed wider across, they last along their length again.
+    constexpr int kUnit = 160;
+    SheetLook look;
+    look.lines = 235;  // ruled below as hairlines instead
+    cv::Mat sheet = FilledSheet(kUnit, look);
+    for (int i = 0; i <= 8; ++i) {
+        const int at = 2 * kUnit + i * kUnit;
+        cv::line(sheet, {at, 2 * kUnit}, {at, 10 * kUnit}, cv::Scalar(205), 1);
+        cv::line(sheet, {2 * kUnit, at}, {10 * kUnit, at}, cv::Scalar(205), 1);
+    }
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const cv::Point crossing((2 + i) * kUnit, (2 + j) * kUnit);
+            cv::rectangle(sheet, crossing - cv::Point(8, 8), crossing + cv::Point(8, 8),
+                          cv::Scalar(235), cv::FILLED);
+        }
+    for (const double degrees : {7.0, -5.0, 96.0}) {
+        SCOPED_TRACE(degrees);
+        Photo photo = Photograph(sheet, kUnit, degrees, 0.05);
+        const cv::Rect grid =
+            cv::boundingRect(std::vector<cv::Point2f>(photo.corners.begin(), photo.corners.end()));
+        const int reach = kUnit * 13 / 10;
+        const cv::Rect shown(grid.x - reach, grid.y - reach, grid.width + 2 * reach,
+                             grid.height + 2 * reach);
+        photo.gray = photo.gray(shown).clone();
+        for (cv::Point2f& corner : photo.corners) corner -= cv::Point2f(shown.tl());
+        cv::Mat grain(photo.gray.size(), CV_8U);
+        cv::theRNG().state = 18;
+        cv::randn(grain, 0, 8);
+        cv::add(photo.gray, grain, photo.gray);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, degrees > 45.0 ? 1 : 0);
+        ExpectCorners(finding, photo, kUnit / 15.0);
+    }
+}
+
 }  // namespace
 }  // namespace velmo::scan
