@@ -21,7 +21,7 @@ def _digits(name):
 
 
 def _job(args):
-    seed, count, writers, year, corner_jitter, hard_share, cut_share, augment = args
+    seed, count, writers, year, corner_jitter, hard_share, cut_share, augment, distant = args
     cv2.setNumThreads(1)
     rng = np.random.default_rng(seed)
     digits = _digits(writers)
@@ -34,7 +34,7 @@ def _job(args):
         cut = int(rng.integers(1, n)) if rng.random() < cut_share else None
         variation = "hard" if rng.random() < hard_share else "normal"
         jpeg, grid, corners, _ = sheets.make_photo(moves, digits, rng, variation=variation,
-                                                   cut=cut, augment=augment)
+                                                   cut=cut, augment=augment, distant=distant)
         gray = cv2.imdecode(jpeg, cv2.IMREAD_GRAYSCALE)
         if corner_jitter:
             side = np.linalg.norm(corners[1] - corners[0]) / 8.0
@@ -46,7 +46,7 @@ def _job(args):
 
 
 def make_cells(photos, writers, year, seed, corner_jitter=0.0, hard_share=0.0, cut_share=0.0,
-               workers=6, augment=False):
+               workers=6, augment=False, distant=0.0):
     """(photos x 60 x INPUT_SIZE x INPUT_SIZE uint8 ink, photos x 60 labels) from PHOTOS
     synthetic photos."""
     chunk = 25
@@ -55,7 +55,7 @@ def make_cells(photos, writers, year, seed, corner_jitter=0.0, hard_share=0.0, c
     while left > 0:
         n = min(chunk, left)
         jobs.append((seed * 100003 + k, n, writers, year, corner_jitter, hard_share, cut_share,
-                     augment))
+                     augment, distant))
         left -= n
         k += 1
     ctx = mp.get_context("fork")

@@ -305,8 +305,27 @@ def _lighting(h, w, rng, strength):
     return light
 
 
-def photograph(sheet, corners, rng, variation="normal", long_side=None, quality=None):
-    """A photo of the flat sheet: the JPEG bytes and the grid's corners on the photo."""
+def _distant(photo, cell, rng):
+    """The photo as a phone sees the sheet from further away: fewer pixels a cell (drawn down
+    and up again, the sensor's softening with it) and sometimes a little more blur. CELL is the
+    cell's side on the photo; it never falls under about 16 pixels, where digits stop being
+    digits to anyone."""
+    f = rng.uniform(max(0.3, min(1.0, 16.0 / max(cell, 1.0))), 1.0)
+    h, w = photo.shape[:2]
+    small = cv2.resize(photo, (max(2, int(w * f)), max(2, int(h * f))),
+                       interpolation=cv2.INTER_AREA)
+    if rng.random() < 0.5:
+        small = cv2.GaussianBlur(small, (0, 0), rng.uniform(0.3, 0.9))
+    up = cv2.INTER_LINEAR if rng.random() < 0.5 else cv2.INTER_CUBIC
+    return cv2.resize(small, (w, h), interpolation=up)
+
+
+def photograph(sheet, corners, rng, variation="normal", long_side=None, quality=None,
+               distant=0.0):
+    """A photo of the flat sheet: the JPEG bytes and the grid's corners on the photo.
+
+    DISTANT (training only) is the share of photos taken as from further away (see _distant);
+    at 0 no extra random number is drawn, so the photos of a seed stay the same as before."""
     strong = variation == "hard"
     sh, sw = sheet.shape[:2]
     out_long = long_side or int(rng.uniform(700, 1400))
@@ -344,6 +363,8 @@ def photograph(sheet, corners, rng, variation="normal", long_side=None, quality=
     photo *= rng.uniform(0.75, 1.15)
     sigma = rng.uniform(0.3, 1.4 if not strong else 2.2) * max(1.0, scale * 0.8)
     photo = cv2.GaussianBlur(photo, (0, 0), sigma)
+    if distant and rng.random() < distant:
+        photo = _distant(photo, grid_side / 8.0, rng)
     if rng.random() < 0.15:
         k = int(rng.integers(3, 8))
         kernel = np.zeros((k, k), np.float32)
@@ -389,7 +410,7 @@ def read_indices():
 
 
 def make_photo(moves, digits, rng, fiducials=None, variation="normal", cut=None, augment=False,
-               **photo):
+               distant=0.0, **photo):
     """One synthetic photo of a game's sheet: (jpeg bytes, grid, corners, fiducials)."""
     if cut is not None:
         moves = moves[: 2 * cut]
@@ -398,5 +419,5 @@ def make_photo(moves, digits, rng, fiducials=None, variation="normal", cut=None,
         fiducials = bool(rng.random() < 0.5)
     u = int(rng.integers(44, 72))
     sheet, corners = draw_sheet(grid, digits, rng, u=u, fiducials=fiducials, augment=augment)
-    jpeg, photo_corners = photograph(sheet, corners, rng, variation, **photo)
+    jpeg, photo_corners = photograph(sheet, corners, rng, variation, distant=distant, **photo)
     return jpeg, grid, photo_corners, fiducials
