@@ -53,6 +53,18 @@ TEST(GridFinder, SaysWhenThereIsNoSheet) {
     }
 }
 
+// The photo cut down to the grid with its labels and little more of the page, which then runs
+// past the picture's edges.
+void CropToTheGrid(Photo& photo, int unit) {
+    const cv::Rect grid =
+        cv::boundingRect(std::vector<cv::Point2f>(photo.corners.begin(), photo.corners.end()));
+    const int reach = unit * 13 / 10;
+    const cv::Rect shown(grid.x - reach, grid.y - reach, grid.width + 2 * reach,
+                         grid.height + 2 * reach);
+    photo.gray = photo.gray(shown).clone();
+    for (cv::Point2f& corner : photo.corners) corner -= cv::Point2f(shown.tl());
+}
+
 // The corners found against the corners drawn, `near` pixels allowed.
 void ExpectCorners(const GridFinding& finding, const Photo& photo, double near) {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -236,14 +248,7 @@ TEST(GridFinder, FindsAGridWhoseOutlineAScribbleBends) {
     for (const double degrees : {7.0, -5.0, 96.0}) {
         SCOPED_TRACE(degrees);
         Photo photo = Photograph(sheet, kUnit, degrees, 0.05);
-        // The grid with its labels, and little more of the page.
-        const cv::Rect grid =
-            cv::boundingRect(std::vector<cv::Point2f>(photo.corners.begin(), photo.corners.end()));
-        const int reach = kUnit * 13 / 10;
-        const cv::Rect shown(grid.x - reach, grid.y - reach, grid.width + 2 * reach,
-                             grid.height + 2 * reach);
-        photo.gray = photo.gray(shown).clone();
-        for (cv::Point2f& corner : photo.corners) corner -= cv::Point2f(shown.tl());
+        CropToTheGrid(photo, kUnit);
         const GridFinding finding = FindGrid(photo.gray);
         ASSERT_TRUE(finding.found) << finding.error;
         EXPECT_EQ(finding.quarterTurns, degrees > 45.0 ? 1 : 0);
@@ -274,13 +279,7 @@ TEST(GridFinder, FindsGrainyHairlinesOnALargePhoto) {
     for (const double degrees : {7.0, -5.0, 96.0}) {
         SCOPED_TRACE(degrees);
         Photo photo = Photograph(sheet, kUnit, degrees, 0.05);
-        const cv::Rect grid =
-            cv::boundingRect(std::vector<cv::Point2f>(photo.corners.begin(), photo.corners.end()));
-        const int reach = kUnit * 13 / 10;
-        const cv::Rect shown(grid.x - reach, grid.y - reach, grid.width + 2 * reach,
-                             grid.height + 2 * reach);
-        photo.gray = photo.gray(shown).clone();
-        for (cv::Point2f& corner : photo.corners) corner -= cv::Point2f(shown.tl());
+        CropToTheGrid(photo, kUnit);
         cv::Mat grain(photo.gray.size(), CV_8U);
         cv::theRNG().state = 18;
         cv::randn(grain, 0, 8);
