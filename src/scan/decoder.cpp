@@ -225,8 +225,7 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         return decoding.cells[static_cast<std::size_t>(a.Cell())].confidence <
                decoding.cells[static_cast<std::size_t>(b.Cell())].confidence;
     });
-    decoding.slip =
-        decoding.bound - decoding.score - decoding.uncertainty > options.slipDeficit;
+    decoding.slip = decoding.bound - decoding.score - decoding.uncertainty > options.slipDeficit;
     return decoding;
 }
 

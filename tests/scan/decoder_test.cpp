@@ -266,8 +266,7 @@ TEST(Decoder, ASheetThatIsNoGameIsASlipForTheRepairSearch) {
     EXPECT_TRUE(decoding.slip);
     EXPECT_FALSE(decoding.Sure());
     EXPECT_EQ(decoding.reading, slipped);
-    EXPECT_GT(decoding.bound - decoding.score - decoding.uncertainty,
-              DecodeOptions{}.slipDeficit);
+    EXPECT_GT(decoding.bound - decoding.score - decoding.uncertainty, DecodeOptions{}.slipDeficit);
 }
 
 // H4 holds 23, but the writer may have put there the 28 of another cell: the best game overrules
