@@ -77,14 +77,6 @@ Simulated Simulate(const SheetNumbers& truth, double sharpness, std::mt19937& ra
     return sim;
 }
 
-SheetNumbers SheetOf(const std::string& moves) {
-    SheetNumbers numbers{};
-    const std::vector<Square> squares = test::SquaresOf(moves);
-    for (std::size_t i = 0; i < squares.size() && i < 60; ++i)
-        numbers[static_cast<std::size_t>(squares[i].Cell())] = static_cast<std::int64_t>(i) + 1;
-    return numbers;
-}
-
 double CellAccuracy(const std::vector<SheetNumbers>& sheets, double sharpness) {
     std::mt19937 random(7);
     long right = 0;
@@ -107,7 +99,7 @@ std::vector<SheetNumbers> Sheets(const std::string& path, std::size_t most) {
     std::vector<SheetNumbers> sheets;
     for (const test::TournamentGame& game : test::ReadTournamentGames(path)) {
         if (sheets.size() == most) break;
-        sheets.push_back(SheetOf(game.moves));
+        sheets.push_back(test::GameSheet(game.moves));
     }
     return sheets;
 }

@@ -22,6 +22,7 @@
 #include "rules/replay.h"
 #include "scan/sheet_reader.h"
 #include "scan_photos.h"
+#include "sheets.h"
 
 using namespace velmo;
 
@@ -49,13 +50,6 @@ struct Tally {
     std::vector<double> times;
     std::map<std::string, SlipTally> slipsOf;
 };
-
-bool IsLegalGame(const SheetNumbers& numbers) {
-    int written = 0;
-    for (const std::int64_t n : numbers) written += n > 0 ? 1 : 0;
-    const Replay replay = ReplaySheet(numbers);
-    return replay.movesPlayed == written && (written == kMaxMove || replay.gameOver);
-}
 
 // The slips of one sheet, each a pair of readings and what the sheet then holds; a fixed
 // sequence from the photo's index, so that every run makes the same ones.
@@ -87,7 +81,7 @@ std::vector<std::pair<std::string, scan::CellReadings>> Slips(const scan::CellRe
     const std::size_t b = pick();
     SheetNumbers exchanged = grid;
     std::swap(exchanged[a], exchanged[b]);
-    if (a != b && !IsLegalGame(exchanged)) {
+    if (a != b && !test::IsLegalGame(exchanged)) {
         scan::CellReadings slipped = readings;
         std::swap(slipped[a], slipped[b]);
         slips.emplace_back("two numbers exchanged", slipped);
@@ -102,7 +96,8 @@ std::vector<std::pair<std::string, scan::CellReadings>> Slips(const scan::CellRe
                 slipped[cell] = readings[empty];
             }
         }
-        if (!IsLegalGame(unfinished)) slips.emplace_back("the last numbers left out", slipped);
+        if (!test::IsLegalGame(unfinished))
+            slips.emplace_back("the last numbers left out", slipped);
     }
     return slips;
 }

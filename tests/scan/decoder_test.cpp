@@ -14,22 +14,6 @@
 namespace velmo::scan {
 namespace {
 
-SheetNumbers NumbersOfMoves(const std::string& moves) {
-    SheetNumbers numbers{};
-    const std::vector<Square> squares = test::SquaresOf(moves);
-    for (std::size_t i = 0; i < squares.size(); ++i)
-        numbers[static_cast<std::size_t>(squares[i].Cell())] = static_cast<std::int64_t>(i) + 1;
-    return numbers;
-}
-
-// A finished game: numbers 1 to n, all replayed, and the game over at n (or n = 60).
-bool IsLegalGame(const SheetNumbers& numbers) {
-    int written = 0;
-    for (std::int64_t n : numbers) written += n != 0 ? 1 : 0;
-    const Replay replay = ReplaySheet(numbers);
-    return replay.movesPlayed == written && (written == kMaxMove || replay.gameOver);
-}
-
 // The cell gives the listed values their probabilities and shares what is left evenly.
 void SetShares(CellReadings& readings, Square square,
                const std::vector<std::pair<int, double>>& shares) {
@@ -79,13 +63,14 @@ TEST(Decoder, LegalityChoosesWhereTheDigitsAreWrong) {
           {"G4", {{38, 0.7}, {33, 0.3}}},
           {"B8", {{0, 0.99}, {60, 0.01}}}}},
     };
-    const SheetNumbers game = NumbersOfMoves(test::kSampleGame);
+    const SheetNumbers game = test::GameSheet(test::kSampleGame);
     for (const LegalityCase& c : cases) {
         SCOPED_TRACE(c.name);
         CellReadings readings = ReadingsOf(game);
         for (const Misreading& m : c.misreadings) SetShares(readings, At(m.square), m.shares);
         const Decoding decoding = Decode(readings);
-        ASSERT_FALSE(IsLegalGame(decoding.reading)) << "the digits alone must not read a game";
+        ASSERT_FALSE(test::IsLegalGame(decoding.reading))
+            << "the digits alone must not read a game";
         EXPECT_EQ(decoding.numbers, game);
         EXPECT_TRUE(decoding.Sure());
         EXPECT_FALSE(decoding.slip);
@@ -116,10 +101,10 @@ SheetNumbers Exchanged(SheetNumbers numbers, const AmbiguousCase& c) {
 }
 
 TEST(Decoder, AsksWhereLegalityCannotChoose) {
-    const SheetNumbers game = NumbersOfMoves(test::kSampleGame);
+    const SheetNumbers game = test::GameSheet(test::kSampleGame);
     for (const AmbiguousCase& c : kExchanges) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(IsLegalGame(Exchanged(game, c)));
+        ASSERT_TRUE(test::IsLegalGame(Exchanged(game, c)));
         CellReadings readings = ReadingsOf(game);
         SetShares(readings, At(c.first), {{c.low, 0.5}, {c.low + 1, 0.45}});
         SetShares(readings, At(c.second), {{c.low + 1, 0.5}, {c.low, 0.45}});
@@ -145,7 +130,7 @@ TEST(Decoder, AsksWhereLegalityCannotChoose) {
 }
 
 TEST(Decoder, ClearDigitsDecideBetweenTwoLegalGames) {
-    const SheetNumbers game = NumbersOfMoves(test::kSampleGame);
+    const SheetNumbers game = test::GameSheet(test::kSampleGame);
     for (const AmbiguousCase& c : kExchanges) {
         SCOPED_TRACE(c.name);
         CellReadings readings = ReadingsOf(game);
@@ -159,8 +144,8 @@ TEST(Decoder, ClearDigitsDecideBetweenTwoLegalGames) {
 
 TEST(Decoder, AGameThatEndsEarlyLeavesTheRestEmpty) {
     // Black wipes White out at move 9.
-    const SheetNumbers game = NumbersOfMoves("D3C3B3D2E1D6D7E3F4");
-    ASSERT_TRUE(IsLegalGame(game));
+    const SheetNumbers game = test::GameSheet("D3C3B3D2E1D6D7E3F4");
+    ASSERT_TRUE(test::IsLegalGame(game));
     const Decoding decoding = Decode(ReadingsOf(game, 0.8));
     EXPECT_EQ(decoding.numbers, game);
     EXPECT_EQ(decoding.moves, test::SquaresOf("D3C3B3D2E1D6D7E3F4"));
@@ -215,10 +200,10 @@ CellReadings Blend(const SheetNumbers& early, const SheetNumbers& onward, double
 TEST(Decoder, AGameOverEarlyAndAGameThatGoesOnWeighByTheWholeSheet) {
     for (const EarlyEnd& c : kEarlyEnds) {
         SCOPED_TRACE(c.name);
-        const SheetNumbers early = NumbersOfMoves(c.early);
-        const SheetNumbers onward = NumbersOfMoves(c.onward);
-        ASSERT_TRUE(IsLegalGame(early));
-        ASSERT_TRUE(IsLegalGame(onward));
+        const SheetNumbers early = test::GameSheet(c.early);
+        const SheetNumbers onward = test::GameSheet(c.onward);
+        ASSERT_TRUE(test::IsLegalGame(early));
+        ASSERT_TRUE(test::IsLegalGame(onward));
         ASSERT_TRUE(ReplaySheet(early).gameOver);
         for (const double share : {0.9, c.balance}) {
             SCOPED_TRACE(share);
@@ -242,7 +227,7 @@ TEST(Decoder, AGameOverEarlyAndAGameThatGoesOnWeighByTheWholeSheet) {
 // far better as a whole, and a beam of one follows it.
 TEST(Decoder, AGameThatEndsTakesNoPlaceFromTheGamesThatGoOn) {
     const EarlyEnd& c = kEarlyEnds.front();
-    const SheetNumbers onward = NumbersOfMoves(c.onward);
+    const SheetNumbers onward = test::GameSheet(c.onward);
     CellReadings readings = ReadingsOf(onward, 0.9);
     SetShares(readings, At("F4"), {{9, 0.9}, {28, 0.09}});
     SetShares(readings, At("F2"), {{0, 0.6}, {9, 0.3}});
@@ -258,11 +243,11 @@ TEST(Decoder, AGameThatEndsTakesNoPlaceFromTheGamesThatGoOn) {
 
 TEST(Decoder, ASheetThatIsNoGameIsASlipForTheRepairSearch) {
     // The writer swapped the first two moves: D6 cannot open the game.
-    SheetNumbers slipped = NumbersOfMoves(test::kSampleGame);
+    SheetNumbers slipped = test::GameSheet(test::kSampleGame);
     std::swap(slipped[static_cast<std::size_t>(At("F5").Cell())],
               slipped[static_cast<std::size_t>(At("D6").Cell())]);
     const Decoding decoding = Decode(ReadingsOf(slipped, 0.9999));
-    EXPECT_TRUE(IsLegalGame(decoding.numbers));
+    EXPECT_TRUE(test::IsLegalGame(decoding.numbers));
     EXPECT_TRUE(decoding.slip);
     EXPECT_FALSE(decoding.Sure());
     EXPECT_EQ(decoding.reading, slipped);
@@ -284,7 +269,7 @@ TEST(Decoder, ACellTheGameOverrulesFarIsAskedAbout) {
         {"23 far less likely (9 nats)", 1e-4, false},
         {"23 all but ruled out (18 nats)", 1e-8, true},
     };
-    const SheetNumbers game = NumbersOfMoves(test::kSampleGame);
+    const SheetNumbers game = test::GameSheet(test::kSampleGame);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CellReadings readings = ReadingsOf(game);
@@ -308,7 +293,7 @@ TEST(Decoder, ACellTheGameOverrulesFarIsAskedAbout) {
 
 TEST(Decoder, ReadingsThatSayNothingStillGiveALegalGameAndAskMuch) {
     const Decoding decoding = Decode(UniformReadings());
-    EXPECT_TRUE(IsLegalGame(decoding.numbers));
+    EXPECT_TRUE(test::IsLegalGame(decoding.numbers));
     EXPECT_FALSE(decoding.Sure());
     EXPECT_FALSE(decoding.ask.empty());
     for (std::size_t i = 1; i < decoding.ask.size(); ++i) {
@@ -318,7 +303,7 @@ TEST(Decoder, ReadingsThatSayNothingStillGiveALegalGameAndAskMuch) {
 }
 
 TEST(Decoder, TheFloorKeepsRuledOutValuesComparable) {
-    CellReadings readings = ReadingsOf(NumbersOfMoves(test::kSampleGame));
+    CellReadings readings = ReadingsOf(test::GameSheet(test::kSampleGame));
     readings[0][12] = -std::numeric_limits<double>::infinity();
     readings[1][0] = std::nan("");
     readings[2][3] = 4.0;
@@ -326,7 +311,7 @@ TEST(Decoder, TheFloorKeepsRuledOutValuesComparable) {
     EXPECT_EQ(readings[0][12], kFloorLogProbability);
     EXPECT_EQ(readings[1][0], kFloorLogProbability);
     EXPECT_EQ(readings[2][3], 0.0);
-    EXPECT_EQ(Decode(readings).numbers, NumbersOfMoves(test::kSampleGame));
+    EXPECT_EQ(Decode(readings).numbers, test::GameSheet(test::kSampleGame));
 }
 
 }  // namespace

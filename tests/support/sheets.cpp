@@ -37,6 +37,23 @@ std::vector<Square> SquaresOf(const std::string& moves) {
     return squares;
 }
 
+SheetNumbers GameSheet(const std::string& moves) {
+    SheetNumbers sheet{};
+    for (std::size_t i = 0; i + 1 < moves.size() && i / 2 < kMaxMove; i += 2) {
+        const auto square = Square::FromName(moves.substr(i, 2));
+        if (square)
+            sheet[static_cast<std::size_t>(square->Cell())] = static_cast<std::int64_t>(i / 2 + 1);
+    }
+    return sheet;
+}
+
+bool IsLegalGame(const SheetNumbers& numbers) {
+    int written = 0;
+    for (const std::int64_t n : numbers) written += n > 0 ? 1 : 0;
+    const Replay replay = ReplaySheet(numbers);
+    return replay.movesPlayed == written && (written == kMaxMove || replay.gameOver);
+}
+
 SheetTexts SheetFromMoves(const std::string& moves) {
     SheetTexts texts;
     texts.fill("  ");

@@ -6,6 +6,7 @@
 
 #include "controls/cell_grid.h"
 #include "rules/board.h"
+#include "rules/replay.h"
 
 namespace velmo::test {
 
@@ -51,6 +52,12 @@ inline constexpr const char* kSampleGame =
 
 // The moves of a move string.
 std::vector<Square> SquaresOf(const std::string& moves);
+
+// The sheet of a game: move k's number on its square.
+SheetNumbers GameSheet(const std::string& moves);
+
+// A finished game: numbers 1 to n, all replayed, and the game over at n (or n = 60).
+bool IsLegalGame(const SheetNumbers& numbers);
 
 struct TournamentGame {
     std::string moves;

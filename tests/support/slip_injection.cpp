@@ -79,16 +79,6 @@ const char* SlipName(Slip slip) {
     return "?";
 }
 
-SheetNumbers GameSheet(const std::string& moves) {
-    SheetNumbers sheet{};
-    for (std::size_t i = 0; i + 1 < moves.size() && i / 2 < kMaxMove; i += 2) {
-        const auto square = Square::FromName(moves.substr(i, 2));
-        if (square)
-            sheet[static_cast<std::size_t>(square->Cell())] = static_cast<std::int64_t>(i / 2 + 1);
-    }
-    return sheet;
-}
-
 bool InjectSlip(SheetNumbers& sheet, Slip slip, std::mt19937& random) {
     const Numbers n = Index(sheet);
     switch (slip) {

@@ -7,6 +7,7 @@
 #include "repair/suggest.h"
 #include "rules/board.h"
 #include "rules/replay.h"
+#include "sheets.h"
 
 namespace velmo::test {
 
@@ -16,9 +17,6 @@ using Slip = repair::Edit::Kind;
 inline constexpr Slip kAllSlips[] = {Slip::Swap,  Slip::Neighbour, Slip::Digit, Slip::Skipped,
                                      Slip::Twice, Slip::Missing,   Slip::Stray};
 const char* SlipName(Slip slip);
-
-// The sheet of a game: move k's number on its square.
-SheetNumbers GameSheet(const std::string& moves);
 
 // Makes one slip of that kind at a random place; false (the sheet unchanged) when the sheet
 // gives that slip no place.
