@@ -116,10 +116,6 @@ CellReadings CellModel::Read(const cv::Mat& blob) {
     return readings;
 }
 
-}  // namespace velmo::scan
-
-namespace velmo::scan {
-
 CellReadings CellModel::ReadGrid(const cv::Mat& warpedGrid) {
     CellReadings readings = Read(CellBlob(warpedGrid));
     std::vector<int> unsure;

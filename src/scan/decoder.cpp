@@ -16,9 +16,6 @@ namespace {
 // Games further than this below the best weigh less than e^-30 each: nothing a confidence shows.
 constexpr double kAlternativeMargin = 30.0;
 
-// A reading of a cell that takes less of the probability is not worth naming.
-constexpr double kShownShare = 0.001;
-
 std::uint64_t PlayableCells() {
     std::uint64_t cells = ~std::uint64_t{0};
     for (Square centre : kCentreSquares) cells &= ~(std::uint64_t{1} << centre.Cell());

@@ -29,6 +29,9 @@ struct DecodeOptions {
     double slipOdds = 14.0;
 };
 
+// A reading of a cell that takes less of the probability is not worth naming.
+inline constexpr double kShownShare = 0.001;
+
 // A value of a cell and the share of the probability the games giving it take.
 struct ValueShare {
     int value = 0;

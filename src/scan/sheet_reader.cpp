@@ -19,9 +19,6 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A share smaller than this is not worth naming.
-constexpr double kShownShare = 0.001;
-
 }  // namespace
 
 Decoding DecodeWithAnswers(const CellReadings& readings, const std::vector<Answer>& answers,
