@@ -560,6 +560,14 @@ struct StraightLine {
     double votes = 0.0;
 };
 
+// Whether a line all but the same as this one is kept already: one line drawn thick votes in
+// several neighbouring places, and the strongest, found first, stands for them.
+bool NearOneOf(const std::vector<StraightLine>& kept, const StraightLine& line, double rho) {
+    return std::any_of(kept.begin(), kept.end(), [&](const StraightLine& l) {
+        return std::abs(l.rho - line.rho) < rho && std::abs(l.theta - line.theta) < 0.02;
+    });
+}
+
 cv::Point2d Normal(double theta) { return {std::cos(theta), std::sin(theta)}; }
 
 std::optional<cv::Point2d> Crossing(const StraightLine& a, const StraightLine& b) {
@@ -699,11 +707,8 @@ std::vector<StraightLine> LinesAlong(const cv::Mat& dark, double theta, double c
         // n'.(R p + t) = rho'  is  (R^T n').p = rho' - n'.t
         const cv::Vec2d nl(std::cos(f[1]), std::sin(f[1]));
         const cv::Vec2d n = r.t() * nl;
-        StraightLine line{std::atan2(n[1], n[0]), f[0] - nl.dot(t), f[2]};
-        const bool near = std::any_of(lines.begin(), lines.end(), [&](const StraightLine& l) {
-            return std::abs(l.rho - line.rho) < 3.0 && std::abs(l.theta - line.theta) < 0.02;
-        });
-        if (!near) lines.push_back(line);
+        const StraightLine line{std::atan2(n[1], n[0]), f[0] - nl.dot(t), f[2]};
+        if (!NearOneOf(lines, line, 3.0)) lines.push_back(line);
         if (lines.size() == 200) break;
     }
     return lines;
@@ -735,11 +740,7 @@ std::vector<Quad> FramedByLines(const cv::Mat& gray, const LineLook& look) {
     std::vector<StraightLine> lines;
     for (const cv::Vec3f& f : found) {
         const StraightLine line{f[1], f[0], f[2]};
-        // One line drawn thick votes in several neighbouring cells: the strongest stands.
-        const bool near = std::any_of(lines.begin(), lines.end(), [&](const StraightLine& l) {
-            return std::abs(l.rho - line.rho) < 4.0 && std::abs(l.theta - line.theta) < 0.02;
-        });
-        if (!near) lines.push_back(line);
+        if (!NearOneOf(lines, line, 4.0)) lines.push_back(line);
         if (lines.size() == 80) break;
     }
     if (lines.size() < 10) return {};
