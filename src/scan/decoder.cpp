@@ -222,7 +222,39 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         return decoding.cells[static_cast<std::size_t>(a.Cell())].confidence <
                decoding.cells[static_cast<std::size_t>(b.Cell())].confidence;
     });
-    decoding.slip = decoding.bound - decoding.score - decoding.uncertainty > options.slipDeficit;
+    const double shortfall = decoding.bound - decoding.score - decoding.uncertainty;
+    decoding.slip = shortfall > options.slipDeficit;
+    if (decoding.slip && options.askLoneOverrule) {
+        // One firm misread that the game overrules looks, to the readings, just like a number
+        // written twice. Either way one look at that cell settles it: an answer for the game
+        // confirms it, an answer for the paper leaves a slip for the repair search.
+        int lone = -1;
+        double most = 0.0;
+        for (int cell = 0; cell < 64; ++cell) {
+            if (((playable >> cell) & 1U) == 0) continue;
+            const auto& logp = readings[static_cast<std::size_t>(cell)];
+            const double game = logp[static_cast<std::size_t>(
+                decoding.cells[static_cast<std::size_t>(cell)].value)];
+            // A cell whose answer the game overrules was asked already: the paper has a slip.
+            if (game < kFloorLogProbability) continue;
+            const double cost = *std::max_element(logp.begin(), logp.end()) - game;
+            if (cost > most) {
+                most = cost;
+                lone = cell;
+            }
+        }
+        if (lone >= 0 && shortfall - most <= options.slipDeficit) {
+            decoding.slip = false;
+            CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(lone)];
+            const int own = static_cast<int>(decoding.reading[static_cast<std::size_t>(lone)]);
+            const bool named = std::any_of(verdict.readings.begin(), verdict.readings.end(),
+                                           [&](const ValueShare& r) { return r.value == own; });
+            if (!named) verdict.readings.push_back({own, 0.0});
+            const Square square = Square::OfCell(lone);
+            if (std::find(decoding.ask.begin(), decoding.ask.end(), square) == decoding.ask.end())
+                decoding.ask.insert(decoding.ask.begin(), square);
+        }
+    }
     return decoding;
 }
 

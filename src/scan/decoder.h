@@ -27,6 +27,10 @@ struct DecodeOptions {
     // left out) so that a rare overruled cell of a clean sheet is not asked about but a slip
     // that a legal game hides is.
     double slipOdds = 14.0;
+    // Where one overruled cell alone carries the shortfall beyond the slip test, that cell is
+    // asked about instead of the sheet being taken for a slip. On the tuning photos this turned
+    // clean sheets' firm misreads from slips into one question and passed no slip as sure.
+    bool askLoneOverrule = true;
 };
 
 // A reading of a cell that takes less of the probability is not worth naming.

@@ -98,9 +98,9 @@ TEST_F(ScanSheet, TheSheetIsFilledAndEachAnswerDecodesAgain) {
     EXPECT_EQ(scanChanges, 3);
 }
 
-// The sample game written by a sure hand with one slip: move 30's cell says 31, which is on its
-// own cell too, so no legal game comes near the sheet. Move 12's digits are unsure: 12 or 17.
-constexpr int kSlipMove = 30;
+// The sample game written by a sure hand with one slip: the first two numbers exchanged, and D6
+// cannot open a game, so no legal game comes near the sheet. Move 12's digits are unsure: 12 or
+// 17.
 constexpr int kUnsureMove = 12;
 
 scan::SheetReading SlipReading() {
@@ -119,8 +119,8 @@ scan::SheetReading SlipReading() {
         cell.fill(unlikely);
         cell[i + 1] = 0.0;
     }
-    auto& slip = readings[static_cast<std::size_t>(moves[kSlipMove - 1].Cell())];
-    std::swap(slip[kSlipMove], slip[kSlipMove + 1]);
+    std::swap(readings[static_cast<std::size_t>(moves[0].Cell())],
+              readings[static_cast<std::size_t>(moves[1].Cell())]);
     auto& unsure = readings[static_cast<std::size_t>(moves[kUnsureMove - 1].Cell())];
     unsure[kUnsureMove] = std::log(0.6);
     unsure[17] = std::log(0.4);
@@ -131,10 +131,11 @@ scan::SheetReading SlipReading() {
 
 TEST_F(ScanSheet, ASheetWithASlipShowsTheNumbersAsWrittenAndAsksAboutItsDigits) {
     const std::vector<Square> moves = SquaresOf(kSampleGame);
-    const Square slipCell = moves[kSlipMove - 1];
+    const Square first = moves[0];
     const Square unsureCell = moves[kUnsureMove - 1];
     SheetTexts written = SheetFromMoves(kSampleGame);
-    written[static_cast<std::size_t>(slipCell.Cell())] = "31";
+    written[static_cast<std::size_t>(first.Cell())] = "02";
+    written[static_cast<std::size_t>(moves[1].Cell())] = "01";
 
     form.ScanState().Take(SlipReading());
     ASSERT_TRUE(form.Scan().Slip());
@@ -162,7 +163,7 @@ TEST_F(ScanSheet, ASheetWithASlipShowsTheNumbersAsWrittenAndAsksAboutItsDigits) 
 
     // Answers that make the sheet a game again give the legal game.
     form.AnswerScan(unsureCell, kUnsureMove);
-    form.AnswerScan(slipCell, kSlipMove);
+    form.AnswerScan(first, 1);
     EXPECT_FALSE(form.Scan().Slip());
     EXPECT_EQ(ReadSheet(form.Ref()), SheetFromMoves(kSampleGame));
     EXPECT_EQ(form.Text1().Text(), "60: 33-31");

@@ -51,8 +51,9 @@ velmo::scan::SheetReading SlipReading() {
         cell.fill(std::log(1e-12));
         cell[i + 1] = 0.0;
     }
-    std::swap(readings[static_cast<std::size_t>(moves[29].Cell())][30],
-              readings[static_cast<std::size_t>(moves[29].Cell())][31]);
+    // The first two numbers exchanged: D6 cannot open a game, and both cells read firmly.
+    std::swap(readings[static_cast<std::size_t>(moves[0].Cell())],
+              readings[static_cast<std::size_t>(moves[1].Cell())]);
     readings[static_cast<std::size_t>(moves[11].Cell())][12] = std::log(0.6);
     readings[static_cast<std::size_t>(moves[11].Cell())][17] = std::log(0.4);
     reading.readings = readings;
@@ -170,7 +171,8 @@ private slots:
         QVERIFY(form.ShowScan());
         const std::vector<Square> moves = velmo::test::SquaresOf(velmo::test::kSampleGame);
         velmo::test::SheetTexts written = velmo::test::SheetFromMoves(velmo::test::kSampleGame);
-        written[static_cast<std::size_t>(moves[29].Cell())] = "31";
+        written[static_cast<std::size_t>(moves[0].Cell())] = "02";
+        written[static_cast<std::size_t>(moves[1].Cell())] = "01";
         QCOMPARE(velmo::test::ReadSheet(form.Ref()), written);
         QCOMPARE(window.ref().AmberCells(), std::vector<int>{moves[11].Cell()});
         QCOMPARE(window.scanQuestions().QuestionText(),

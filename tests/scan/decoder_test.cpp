@@ -291,6 +291,39 @@ TEST(Decoder, ACellTheGameOverrulesFarIsAskedAbout) {
     }
 }
 
+// Sharp readings, and one cell read firmly as a number another cell holds: the shortfall is
+// all in that cell, a firm misread or a number written twice. One question settles which, so
+// the sheet is asked about there, not taken for a slip; two such cells are a slip.
+TEST(Decoder, AShortfallInOneCellIsAQuestionAndInTwoASlip) {
+    const SheetNumbers game = test::GameSheet(test::kSampleGame);
+    CellReadings readings = ReadingsOf(game, 0.9999);
+    SetShares(readings, At("H4"), {{28, 1.0 - 1e-8}, {23, 1e-8}});
+    const Decoding one = Decode(readings);
+    EXPECT_EQ(one.numbers, game);
+    EXPECT_FALSE(one.slip);
+    ASSERT_FALSE(one.ask.empty());
+    EXPECT_EQ(one.ask.front(), At("H4"));
+    const CellVerdict& h4 = one.cells[static_cast<std::size_t>(At("H4").Cell())];
+    ASSERT_EQ(h4.readings.size(), 2U);
+    EXPECT_EQ(h4.readings[0].value, 23);
+    EXPECT_EQ(h4.readings[1].value, 28);
+
+    DecodeOptions off;
+    off.askLoneOverrule = false;
+    EXPECT_TRUE(Decode(readings, off).slip);
+
+    // The director answers that H4 holds 1, which no game can: the sheet is a slip, not a
+    // question about the cell just answered.
+    CellReadings answered = readings;
+    FixCell(answered, At("H4"), 1);
+    EXPECT_TRUE(Decode(answered).slip);
+
+    SetShares(readings, At("C4"), {{50, 1.0 - 1e-8}, {5, 1e-8}});
+    EXPECT_EQ(game[static_cast<std::size_t>(At("C4").Cell())], 5);
+    const Decoding two = Decode(readings);
+    EXPECT_TRUE(two.slip);
+}
+
 TEST(Decoder, ReadingsThatSayNothingStillGiveALegalGameAndAskMuch) {
     const Decoding decoding = Decode(UniformReadings());
     EXPECT_TRUE(test::IsLegalGame(decoding.numbers));
