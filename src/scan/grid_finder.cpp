@@ -20,6 +20,8 @@ constexpr std::size_t kMaxOutlines = 12;
 constexpr std::size_t kMaxMarks = 10;
 // Frames of marks tried, the likeliest first.
 constexpr std::size_t kMaxFrames = 6;
+// How much the warp is smoothed against grain when the lines are looked for a last time.
+constexpr double kGrain = 1.0;
 
 using Quad = std::array<cv::Point2f, 4>;
 
@@ -206,8 +208,12 @@ float BandMiddle(int margin, int j) {
 
 // How dark the warp is, for the lines of each direction (horizontal, vertical): the darkness
 // above the paper's that runs three quarters of a cell along the line. A pale line keeps it;
-// the bolder strokes of the digits beside it do not.
-std::array<cv::Mat, 2> LineDarkness(const cv::Mat& warped) {
+// the bolder strokes of the digits beside it do not. `grain` smooths the warp first (a
+// Gaussian's sigma in warp pixels, none at 0): the brightest nearby is then the paper's and not
+// the grain's, and a pale line breaks up less.
+std::array<cv::Mat, 2> LineDarkness(const cv::Mat& picture, double grain = 0.0) {
+    cv::Mat warped = picture;
+    if (grain > 0.0) cv::GaussianBlur(picture, warped, cv::Size(), grain);
     // The paper is the brightest nearby: a line or a stroke is thinner than the window.
     const int window = kWarpCell / 6;
     cv::Mat paper;
@@ -363,7 +369,7 @@ struct Refinement {
 // where the corners put them and fitted as two smooth fields, and the grid's corners are where
 // the fields' outer lines meet. Rough corners far off take a few rounds, each warp nearer the
 // grid than the last; the last round looks near where the lines were.
-Refinement Refined(const cv::Mat& gray, const Quad& rough) {
+Refinement Refined(const cv::Mat& gray, const Quad& rough, double grain) {
     constexpr int kRounds = 5;
     const int margin = kWarpCell / 2;
     Quad corners = rough;
@@ -371,7 +377,7 @@ Refinement Refined(const cv::Mat& gray, const Quad& rough) {
     for (int round = 0; round < kRounds; ++round) {
         last = last || round == kRounds - 1;
         const cv::Mat toWarp = TransformTo(corners, margin);
-        const std::array<cv::Mat, 2> darkness = LineDarkness(WarpTo(gray, corners, margin));
+        const std::array<cv::Mat, 2> darkness = LineDarkness(WarpTo(gray, corners, margin), grain);
         std::array<std::vector<LinePoint>, 2> points =
             LinePoints(darkness, margin, last ? kWarpCell / 5 : kWarpCell * 2 / 5);
         std::array<LineField, 2> fields{LineField(margin), LineField(margin)};
@@ -994,26 +1000,35 @@ std::vector<Quad> FramedByMarks(const cv::Mat& small, double scale) {
     return quads;
 }
 
-// The quarter turns that bring the labels above and left of the grid, and how clearly they do.
-std::pair<int, double> Orientation(const cv::Mat& gray, const Quad& corners) {
+// For each quarter turn, how much more ink it brings above and left of the grid, where the
+// labels stand, than below and right.
+std::array<double, 4> LabelInk(const cv::Mat& gray, const Quad& corners) {
     const int margin = kWarpCell;
     const cv::Mat wide = Ink(WarpTo(gray, corners, margin));
     std::array<double, 4> strips{};
     for (int side = 0; side < 4; ++side)
         strips[static_cast<std::size_t>(side)] = StripInk(wide, margin, side);
-    int turns = 0;
-    double best = -1.0;
-    for (int k = 0; k < 4; ++k) {
-        const double labels = strips[static_cast<std::size_t>(k)] +
-                              strips[static_cast<std::size_t>((k + 3) % 4)] -
-                              strips[static_cast<std::size_t>((k + 1) % 4)] -
-                              strips[static_cast<std::size_t>((k + 2) % 4)];
-        if (labels > best) {
-            best = labels;
-            turns = k;
-        }
-    }
-    return {turns, best};
+    std::array<double, 4> labels{};
+    for (std::size_t k = 0; k < 4; ++k)
+        labels[k] = strips[k] + strips[(k + 3) % 4] - strips[(k + 1) % 4] - strips[(k + 2) % 4];
+    return labels;
+}
+
+// The corners `turns` quarter turns on: A1's top left first.
+Quad Turned(const Quad& corners, int turns) {
+    Quad upright{};
+    for (std::size_t i = 0; i < 4; ++i)
+        upright[i] = corners[(i + static_cast<std::size_t>(turns)) % 4];
+    return upright;
+}
+
+// How much darker the black starting discs' centres (E4, D5) are than the white ones' (D4, E5),
+// the grid turned upright by `turns`. A half turn reads the same; a quarter turn the opposite.
+double DiscContrast(const cv::Mat& gray, const Quad& corners, int turns) {
+    const cv::Mat warped = WarpTo(gray, Turned(corners, turns), 0);
+    const double black = std::min(CentreDarkness(warped, 3, 4), CentreDarkness(warped, 4, 3));
+    const double white = std::max(CentreDarkness(warped, 3, 3), CentreDarkness(warped, 4, 4));
+    return black - white;
 }
 
 }  // namespace
@@ -1037,6 +1052,8 @@ GridFinding FindGrid(const cv::Mat& gray) {
     // lines, then of faint ones (a grid printed pale). A grid must show its inner lines where
     // the fitted corners put them, but four marks in their places vouch for one too faint to.
     bool sawGrid = false;
+    // A grid whose turn the discs chose against the labels, and that turn.
+    std::optional<std::pair<Quad, int>> unsure;
     // Rough frames, each refined when first tried: the first that passes ends the search.
     struct Candidates {
         std::vector<Quad> rough;
@@ -1046,9 +1063,10 @@ GridFinding FindGrid(const cv::Mat& gray) {
         const std::size_t n = quads.size();
         return Candidates{std::move(quads), std::vector<std::optional<Refinement>>(n)};
     };
-    const auto tryGrids = [&](Candidates& grids, bool vouched, bool outer = false) {
+    const auto tryGrids = [&](Candidates& grids, bool vouched, bool outer = false,
+                              double grain = 0.0) {
         for (std::size_t k = 0; k < grids.rough.size(); ++k) {
-            if (!grids.refined[k]) grids.refined[k] = Refined(gray, grids.rough[k]);
+            if (!grids.refined[k]) grids.refined[k] = Refined(gray, grids.rough[k], grain);
             const Refinement& grid = *grids.refined[k];
             const Quad& corners = grid.corners;
             // A grid lies on the picture: corners fitted past its edge would warp only padding.
@@ -1062,23 +1080,38 @@ GridFinding FindGrid(const cv::Mat& gray) {
             if (lines == vouched) continue;
             sawGrid = true;
             // Upright, the letters stand above the grid and the digits to its left.
-            const auto [turns, clarity] = Orientation(gray, corners);
-            Quad upright{};
-            for (int i = 0; i < 4; ++i) {
-                upright[static_cast<std::size_t>(i)] =
-                    corners[static_cast<std::size_t>((i + turns) % 4)];
-            }
+            const std::array<double, 4> labels = LabelInk(gray, corners);
+            const int turns =
+                static_cast<int>(std::max_element(labels.begin(), labels.end()) - labels.begin());
+            const double clarity = labels[static_cast<std::size_t>(turns)];
             // The starting discs: black (filled) on E4 and D5, white (a ring) on D4 and E5.
-            const cv::Mat warped = WarpTo(gray, upright, 0);
-            const double black =
-                std::min(CentreDarkness(warped, 3, 4), CentreDarkness(warped, 4, 3));
-            const double white =
-                std::max(CentreDarkness(warped, 3, 3), CentreDarkness(warped, 4, 4));
-            if (clarity < 0.02 || black < white + 40.0) continue;
-            finding.found = true;
-            finding.corners = upright;
-            finding.quarterTurns = turns;
-            return true;
+            const double discs = DiscContrast(gray, corners, turns);
+            if (clarity >= 0.02 && discs >= 40.0) {
+                finding.found = true;
+                finding.corners = Turned(corners, turns);
+                finding.quarterTurns = turns;
+                return true;
+            }
+            // A shadow, a thumb or a curl can leave more ink on the wrong sides. Where the discs
+            // plainly read the other way, the labels choose between the two turns the discs
+            // allow: at once when the discs read that way as clearly as above, else once every
+            // grid read the first way has failed.
+            if (discs < 0.0) {
+                const int other = labels[static_cast<std::size_t>((turns + 1) % 4)] >=
+                                          labels[static_cast<std::size_t>((turns + 3) % 4)]
+                                      ? (turns + 1) % 4
+                                      : (turns + 3) % 4;
+                const double otherDiscs = DiscContrast(gray, corners, other);
+                if (labels[static_cast<std::size_t>(other)] >= 0.02 && otherDiscs >= 40.0) {
+                    finding.found = true;
+                    finding.corners = Turned(corners, other);
+                    finding.quarterTurns = other;
+                    return true;
+                }
+                if (!unsure && labels[static_cast<std::size_t>(other)] >= 0.02 &&
+                    otherDiscs >= 20.0)
+                    unsure = std::make_pair(Turned(corners, other), other);
+            }
         }
         return false;
     };
@@ -1099,11 +1132,26 @@ GridFinding FindGrid(const cv::Mat& gray) {
     if (tryGrids(within, false)) return finding;
     // Nor any outline: the long straight lines of the picture frame the grid, its outer lines
     // seen too, as no outline vouches for them.
+    std::vector<Candidates> lined;
     for (const LineLook& look : {LineLook{1400, 3, false}, LineLook{1800, 5, true}}) {
-        Candidates lined = candidates(FramedByLines(gray, look));
-        if (tryGrids(lined, false, true)) return finding;
+        lined.push_back(candidates(FramedByLines(gray, look)));
+        if (tryGrids(lined.back(), false, true)) return finding;
     }
     if (tryGrids(framed, true)) return finding;
+    // A pale grid under heavy grain: its lines break up in the warp until the grain is smoothed
+    // away. Smoothing shifts the lines a grid shows clearly a little, so it is the last resort.
+    std::vector<Candidates> again;
+    for (const Candidates* c : {&framed, &dark, &faint, &broken, &within})
+        again.push_back(candidates(c->rough));
+    for (const Candidates& c : lined) again.push_back(candidates(c.rough));
+    for (std::size_t k = 0; k < again.size(); ++k)
+        if (tryGrids(again[k], false, k >= again.size() - lined.size(), kGrain)) return finding;
+    if (unsure) {
+        finding.found = true;
+        finding.corners = unsure->first;
+        finding.quarterTurns = unsure->second;
+        return finding;
+    }
     finding.error = sawGrid ? "a grid was found, but not which way up the sheet is"
                             : "no scoresheet grid was found on the picture";
     return finding;

@@ -291,5 +291,52 @@ TEST(GridFinder, FindsGrainyHairlinesOnALargePhoto) {
     }
 }
 
+TEST(GridFinder, FindsAPaleGridUnderHeavyGrain) {
+    // A pale grid of thin lines, soft focus and heavy grain: in the warp the grain outshines the
+    // lines until it is smoothed away; the bold digits beside them stand out either way.
+    SheetLook look;
+    look.lines = 175;
+    for (const double degrees : {6.0, -9.0, 95.0}) {
+        SCOPED_TRACE(degrees);
+        Photo photo = Photograph(FilledSheet(48, look), 48, degrees, 0.05);
+        cv::GaussianBlur(photo.gray, photo.gray, cv::Size(), 1.0);
+        cv::Mat grain(photo.gray.size(), CV_16S);
+        cv::theRNG().state = 7;
+        cv::randn(grain, 0, 17);
+        cv::Mat grainy;
+        cv::add(photo.gray, grain, grainy, cv::noArray(), CV_16S);
+        grainy.convertTo(photo.gray, CV_8U);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, degrees > 45.0 ? 1 : 0);
+        ExpectCorners(finding, photo, 4.0);
+    }
+}
+
+TEST(GridFinder, TheDiscsOverruleLabelsOutweighedBelowTheGrid) {
+    // A line written bold just under the grid outweighs the letters above it: the ink alone
+    // would put the labels left and below, a quarter turn off, where the starting discs read
+    // the wrong way round. The discs allow only the upright turn or a half turn, and of those the
+    // labels still choose; discs printed pale still do, once no grid reads the first way.
+    constexpr int kUnit = 60;
+    for (const int discs : {20, 205}) {
+        SCOPED_TRACE(discs);
+        cv::Mat sheet = DrawSheet(kUnit);
+        for (const cv::Point cell : {cv::Point(4, 3), cv::Point(3, 4)})
+            cv::circle(sheet, (cell + cv::Point(2, 2)) * kUnit + cv::Point(kUnit / 2, kUnit / 2),
+                       kUnit * 35 / 100, cv::Scalar(discs), cv::FILLED);
+        cv::putText(sheet, "Ramirez 40-24 Takahashi", {2 * kUnit, 10 * kUnit + kUnit * 2 / 5},
+                    cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(30), 4);
+        for (const double degrees : {4.0, 93.0, 182.0}) {
+            SCOPED_TRACE(degrees);
+            const Photo photo = Photograph(sheet, kUnit, degrees, 0.05);
+            const GridFinding finding = FindGrid(photo.gray);
+            ASSERT_TRUE(finding.found) << finding.error;
+            EXPECT_EQ(finding.quarterTurns, static_cast<int>(std::lround(degrees / 90.0)) % 4);
+            ExpectCorners(finding, photo, 4.0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmo::scan
