@@ -1063,18 +1063,20 @@ GridFinding FindGrid(const cv::Mat& gray) {
         const std::size_t n = quads.size();
         return Candidates{std::move(quads), std::vector<std::optional<Refinement>>(n)};
     };
+    // A grid lies on the picture: corners fitted past its edge would warp only padding.
+    const auto onPicture = [&](const Quad& corners) {
+        return std::all_of(corners.begin(), corners.end(), [&](const auto& c) {
+            return std::isfinite(c.x) && std::isfinite(c.y) && c.x >= -1 && c.y >= -1 &&
+                   c.x <= gray.cols + 1 && c.y <= gray.rows + 1;
+        });
+    };
     const auto tryGrids = [&](Candidates& grids, bool vouched, bool outer = false,
                               double grain = 0.0) {
         for (std::size_t k = 0; k < grids.rough.size(); ++k) {
             if (!grids.refined[k]) grids.refined[k] = Refined(gray, grids.rough[k], grain);
             const Refinement& grid = *grids.refined[k];
             const Quad& corners = grid.corners;
-            // A grid lies on the picture: corners fitted past its edge would warp only padding.
-            const bool onPicture = std::all_of(corners.begin(), corners.end(), [&](const auto& c) {
-                return std::isfinite(c.x) && std::isfinite(c.y) && c.x >= -1 && c.y >= -1 &&
-                       c.x <= gray.cols + 1 && c.y <= gray.rows + 1;
-            });
-            if (!onPicture) continue;
+            if (!onPicture(corners)) continue;
             const bool lines =
                 grid.innerLines[0] >= 6 && grid.innerLines[1] >= 6 && (grid.outerLines || !outer);
             if (lines == vouched) continue;
@@ -1151,6 +1153,24 @@ GridFinding FindGrid(const cv::Mat& gray) {
         finding.corners = unsure->first;
         finding.quarterTurns = unsure->second;
         return finding;
+    }
+    // Nor any frame its lines, not even smoothed: an outline is taken for the grid by what it
+    // holds, the labels plainly beside two of its sides and the starting discs plainly in its
+    // middle four cells, as nothing else on a page shows both.
+    for (const Candidates* outlines : {&dark, &faint, &broken}) {
+        for (const Quad& corners : outlines->rough) {
+            if (!onPicture(corners)) continue;
+            const std::array<double, 4> labels = LabelInk(gray, corners);
+            const int turns =
+                static_cast<int>(std::max_element(labels.begin(), labels.end()) - labels.begin());
+            if (labels[static_cast<std::size_t>(turns)] < 0.15 ||
+                DiscContrast(gray, corners, turns) < 80.0)
+                continue;
+            finding.found = true;
+            finding.corners = Turned(corners, turns);
+            finding.quarterTurns = turns;
+            return finding;
+        }
     }
     finding.error = sawGrid ? "a grid was found, but not which way up the sheet is"
                             : "no scoresheet grid was found on the picture";

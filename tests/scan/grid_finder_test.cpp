@@ -338,5 +338,25 @@ TEST(GridFinder, TheDiscsOverruleLabelsOutweighedBelowTheGrid) {
     }
 }
 
+TEST(GridFinder, TheLabelsAndDiscsVouchForAnOutlineWithoutInnerLines) {
+    // A grid ruled dark round its edge and all but invisibly inside: no line inside it can be
+    // followed, but the outline is four-cornered, with the letters and digits beside it and the
+    // starting discs in its middle four cells.
+    constexpr int kUnit = 60;
+    SheetLook look;
+    look.lines = 230;
+    cv::Mat sheet = FilledSheet(kUnit, look);
+    cv::rectangle(sheet, {2 * kUnit, 2 * kUnit}, {10 * kUnit, 10 * kUnit}, cv::Scalar(60),
+                  kUnit / 16);
+    for (const double degrees : {5.0, -8.0, 97.0}) {
+        SCOPED_TRACE(degrees);
+        const Photo photo = Photograph(sheet, kUnit, degrees, 0.05);
+        const GridFinding finding = FindGrid(photo.gray);
+        ASSERT_TRUE(finding.found) << finding.error;
+        EXPECT_EQ(finding.quarterTurns, degrees > 45.0 ? 1 : 0);
+        ExpectCorners(finding, photo, 6.0);
+    }
+}
+
 }  // namespace
 }  // namespace velmo::scan
