@@ -1,7 +1,8 @@
 // scan_grid_found [SEED [PHOTOS]]: how often the grid finder finds the grid, the right way up
 // (every corner within 2 % of the grid's side of where it is), on photos made apart from those
 // it was tuned on (scan_grid_photos.h), with fiducials and without, and the median time the
-// finder takes on one core, the photo's decoding included.
+// finder takes on one core, the photo's decoding included, beside the median of decoding the
+// photo alone (the floor) and the ratio of the two.
 //
 // Seeds 1 to 3 are for working on the finder; seed 2027 is held out: it measures the finder once
 // it is settled, and nothing is changed to suit it.
@@ -30,6 +31,8 @@ struct Outcome {
     bool found = false;
     bool right = false;
     double ms = 0.0;
+    // The floor: decoding the photo alone.
+    double decodeMs = 0.0;
 };
 
 Outcome Measure(std::uint64_t seed, int index, bool keep) {
@@ -39,6 +42,8 @@ Outcome Measure(std::uint64_t seed, int index, bool keep) {
     const auto start = std::chrono::steady_clock::now();
     const std::string bytes(photo.jpeg.begin(), photo.jpeg.end());
     const scan::Picture picture = scan::DecodePicture(bytes, "photo");
+    outcome.decodeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!picture.error.empty()) return outcome;
     const scan::GridFinding finding = scan::FindGrid(picture.gray);
     outcome.ms =
@@ -102,25 +107,32 @@ int main(int argc, char** argv) {
         });
     }
     for (std::thread& t : threads) t.join();
-    std::printf("| seed | sheets | photos | grid found | found elsewhere | median ms |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf(
+        "| seed | sheets | photos | grid found | found elsewhere | median ms | decoding alone "
+        "| ratio |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const bool fiducials : {true, false}) {
         int count = 0, right = 0, wrong = 0;
         std::vector<double> times;
+        std::vector<double> floors;
         for (const Outcome& o : outcomes) {
             if (o.fiducials != fiducials) continue;
             ++count;
             right += o.right ? 1 : 0;
             wrong += o.found && !o.right ? 1 : 0;
             times.push_back(o.ms);
+            floors.push_back(o.decodeMs);
         }
         std::sort(times.begin(), times.end());
-        std::printf("| %llu | %s | %d | %.1f %% | %.1f %% | %.0f |\n",
+        std::sort(floors.begin(), floors.end());
+        const double median = times.empty() ? 0.0 : times[times.size() / 2];
+        const double floor = floors.empty() ? 0.0 : floors[floors.size() / 2];
+        std::printf("| %llu | %s | %d | %.1f %% | %.1f %% | %.0f | %.1f | %.0f |\n",
                     static_cast<unsigned long long>(seed),
                     fiducials ? "printed, fiducials" : "no fiducials", count,
                     count == 0 ? 0.0 : 100.0 * right / count,
-                    count == 0 ? 0.0 : 100.0 * wrong / count,
-                    times.empty() ? 0.0 : times[times.size() / 2]);
+                    count == 0 ? 0.0 : 100.0 * wrong / count, median, floor,
+                    floor > 0.0 ? median / floor : 0.0);
     }
     return 0;
 }
