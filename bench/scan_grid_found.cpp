@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         std::sort(floors.begin(), floors.end());
         const double median = times.empty() ? 0.0 : times[times.size() / 2];
         const double floor = floors.empty() ? 0.0 : floors[floors.size() / 2];
-        std::printf("| %llu | %s | %d | %.1f %% | %.1f %% | %.0f | %.1f | %.0f |\n",
+        std::printf("| %llu | %s | %d | %.1f %% | %.1f %% | %.0f | %.1f | %.1f |\n",
                     static_cast<unsigned long long>(seed),
                     fiducials ? "printed, fiducials" : "no fiducials", count,
                     count == 0 ? 0.0 : 100.0 * right / count,
