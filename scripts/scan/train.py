@@ -122,7 +122,7 @@ def main():
     ap.add_argument("--photos", type=int, default=10000, help="training photos (60 cells each)")
     ap.add_argument("--epochs", type=int, default=10)
     ap.add_argument("--threads", type=int, default=4)
-    ap.add_argument("--seed", type=int, default=18)
+    ap.add_argument("--seed", type=int, default=21)
     ap.add_argument("--check-photos", type=int, default=100,
                     help="validation photos measured after each epoch")
     ap.add_argument("--run", default=os.path.join(sheets.HERE, "out", "run"),
@@ -130,9 +130,9 @@ def main():
     ap.add_argument("--max-lr", type=float, default=3e-3)
     ap.add_argument("--init", metavar="CHECKPOINT",
                     help="start from these weights (go on training on photos of another seed)")
-    ap.add_argument("--net", choices=sorted(NETS), default="small")
+    ap.add_argument("--net", choices=sorted(NETS), default="wide")
     ap.add_argument("--label-smoothing", type=float, default=0.0)
-    ap.add_argument("--distant", type=float, default=0.0,
+    ap.add_argument("--distant", type=float, default=0.3,
                     help="share of training photos taken as from further away")
     ap.add_argument("--temperature", type=float,
                     help="sharpen the exported log-probabilities by this factor (default: the "

@@ -18,8 +18,8 @@ struct DecodeOptions {
     // Natural-log units by which the best legal game may fall short of the best reading of
     // each cell on its own, beyond what the readings' own uncertainty explains (a sheet of many
     // unsure cells falls short further, slip or not), before the sheet is taken to hold a slip
-    // of the writer. Chosen with the slip odds below.
-    double slipDeficit = 12.0;
+    // of the writer. Chosen with the slip odds below, for the committed network.
+    double slipDeficit = 14.0;
     // Natural-log odds against the writer having slipped in any one cell. Where the best game
     // overrules a cell's own reading, the sheet as written (the reading, and a slip somewhere)
     // takes a share of the cell too: overruled by these odds, as much as the game. Chosen on

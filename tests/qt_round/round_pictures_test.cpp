@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(round.Stored(2), TrueMoves("sheet-01.jpg"));
         QCOMPARE(round.Stored(3), TrueMoves("sheet-06.jpg"));
         QCOMPARE(round.Session().Workbook()->Game(1, 2)->black, std::string("Cy Diaz"));
-        // The unfinished sheet waits at table 4, marked, and is open with its questions.
+        // The unfinished sheet waits at table 4, marked, and is open as the slip it reads as.
         QCOMPARE(round.Stored(4), std::string("(none)"));
         QVERIFY(round.Session().Waiting(1, 4) != nullptr);
         QTableWidget& table = round.Menu().Panel().Table();
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(table.item(1, 4)->text(), QStringLiteral("sound"));
         const velmo::RoundSession& session = round.Session();
         QCOMPARE(session.Entries()[static_cast<std::size_t>(session.Current())].table, 4);
-        QVERIFY(!round.window->ref().AmberCells().empty());
+        QVERIFY(round.window->form().Scan().Slip());
         QCOMPARE(round.window->form().txtBlack().Text(), std::string("Gus Hill"));
         // The picture of no sheet is named and took no table.
         QVERIFY(!round.platform.messages.empty());

@@ -246,7 +246,7 @@ TEST(Decoder, ASheetThatIsNoGameIsASlipForTheRepairSearch) {
     SheetNumbers slipped = test::GameSheet(test::kSampleGame);
     std::swap(slipped[static_cast<std::size_t>(At("F5").Cell())],
               slipped[static_cast<std::size_t>(At("D6").Cell())]);
-    const Decoding decoding = Decode(ReadingsOf(slipped, 0.9999));
+    const Decoding decoding = Decode(ReadingsOf(slipped, 0.999999));
     EXPECT_TRUE(test::IsLegalGame(decoding.numbers));
     EXPECT_TRUE(decoding.slip);
     EXPECT_FALSE(decoding.Sure());
