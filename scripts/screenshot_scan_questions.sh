@@ -3,13 +3,14 @@
 # Tools → Read sheet from picture… (Ctrl+I), the cells it is unsure of framed in amber and the
 # first question beside it, on a virtual X screen.
 #   [VELMO_SCREENSHOT_PHOTO=photo] scripts/screenshot_scan_questions.sh [path/to/velmo]
-#       (defaults: tests/data/scan/sheet-04.jpg, build/velmo)
+#       (defaults: docs/scan-questions-photo.jpg, a tuning photo of two numbers exchanged where
+#       both orders are legal, and build/velmo)
 # Needs xvfb-run, xdotool and ImageMagick's import.
 set -euo pipefail
 self="$(realpath "$0")"
 cd "$(dirname "$0")/.."
 program="$(realpath "${1:-build/velmo}")"
-photo="$(realpath "${VELMO_SCREENSHOT_PHOTO:-tests/data/scan/sheet-04.jpg}")"
+photo="$(realpath "${VELMO_SCREENSHOT_PHOTO:-docs/scan-questions-photo.jpg}")"
 out="$PWD/docs/scan-questions.png"
 mkdir -p docs
 
