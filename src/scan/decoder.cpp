@@ -218,10 +218,6 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         verdict.confidence = verdict.readings.front().share;
         if (verdict.confidence < options.askBelow) decoding.ask.push_back(Square::OfCell(cell));
     }
-    std::stable_sort(decoding.ask.begin(), decoding.ask.end(), [&](Square a, Square b) {
-        return decoding.cells[static_cast<std::size_t>(a.Cell())].confidence <
-               decoding.cells[static_cast<std::size_t>(b.Cell())].confidence;
-    });
     const double shortfall = decoding.bound - decoding.score - decoding.uncertainty;
     decoding.slip = shortfall > options.slipDeficit;
     if (decoding.slip && options.askLoneOverrule) {
@@ -245,16 +241,33 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         }
         if (lone >= 0 && shortfall - most <= options.slipDeficit) {
             decoding.slip = false;
+            // The readings cannot weigh the misread against the slip: they stand at even odds,
+            // the cell's own reading taking half of the probability.
             CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(lone)];
             const int own = static_cast<int>(decoding.reading[static_cast<std::size_t>(lone)]);
-            const bool named = std::any_of(verdict.readings.begin(), verdict.readings.end(),
-                                           [&](const ValueShare& r) { return r.value == own; });
-            if (!named) verdict.readings.push_back({own, 0.0});
+            verdict.readings.erase(
+                std::remove_if(verdict.readings.begin(), verdict.readings.end(),
+                               [&](const ValueShare& r) { return r.value == own; }),
+                verdict.readings.end());
+            double games = 0.0;
+            for (const ValueShare& reading : verdict.readings) games += reading.share;
+            for (ValueShare& reading : verdict.readings)
+                reading.share = games > 0.0 ? reading.share * 0.5 / games : 0.5;
+            verdict.readings.push_back({own, 0.5});
+            std::stable_sort(
+                verdict.readings.begin() + 1, verdict.readings.end(),
+                [](const ValueShare& a, const ValueShare& b) { return a.share > b.share; });
+            verdict.confidence = verdict.readings.front().share;
             const Square square = Square::OfCell(lone);
-            if (std::find(decoding.ask.begin(), decoding.ask.end(), square) == decoding.ask.end())
-                decoding.ask.insert(decoding.ask.begin(), square);
+            if (verdict.confidence < options.askBelow &&
+                std::find(decoding.ask.begin(), decoding.ask.end(), square) == decoding.ask.end())
+                decoding.ask.push_back(square);
         }
     }
+    std::stable_sort(decoding.ask.begin(), decoding.ask.end(), [&](Square a, Square b) {
+        return decoding.cells[static_cast<std::size_t>(a.Cell())].confidence <
+               decoding.cells[static_cast<std::size_t>(b.Cell())].confidence;
+    });
     return decoding;
 }
 

@@ -28,8 +28,9 @@ struct DecodeOptions {
     // that a legal game hides is.
     double slipOdds = 14.0;
     // Where one overruled cell alone carries the shortfall beyond the slip test, that cell is
-    // asked about instead of the sheet being taken for a slip. On the tuning photos this turned
-    // clean sheets' firm misreads from slips into one question and passed no slip as sure.
+    // asked about, the game's number and its own reading at even odds, instead of the sheet
+    // being taken for a slip. On the tuning photos this turned clean sheets' firm misreads from
+    // slips into one question and passed no slip as sure.
     bool askLoneOverrule = true;
 };
 

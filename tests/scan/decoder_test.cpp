@@ -307,6 +307,9 @@ TEST(Decoder, AShortfallInOneCellIsAQuestionAndInTwoASlip) {
     ASSERT_EQ(h4.readings.size(), 2U);
     EXPECT_EQ(h4.readings[0].value, 23);
     EXPECT_EQ(h4.readings[1].value, 28);
+    // The readings cannot tell the two apart: even odds, under the line for a question.
+    EXPECT_NEAR(h4.confidence, 0.5, 1e-3);
+    EXPECT_NEAR(h4.readings[1].share, 0.5, 1e-3);
 
     DecodeOptions off;
     off.askLoneOverrule = false;
