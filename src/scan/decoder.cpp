@@ -190,6 +190,9 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
                   [static_cast<int>(numbers[static_cast<std::size_t>(cell)])] += weight;
         }
     }
+    // The cell the best game overrules furthest, and by how much (see the slip test below).
+    int lone = -1;
+    double most = 0.0;
     for (int cell = 0; cell < 64; ++cell) {
         CellVerdict& verdict = decoding.cells[static_cast<std::size_t>(cell)];
         if (((playable >> cell) & 1U) == 0) continue;
@@ -198,8 +201,13 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         double cellTotal = total;
         const auto& logp = readings[static_cast<std::size_t>(cell)];
         const auto own = std::max_element(logp.begin(), logp.end());
-        const double overruled =
-            *own - logp[static_cast<std::size_t>(verdict.value)] - options.slipOdds;
+        const double game = logp[static_cast<std::size_t>(verdict.value)];
+        // A cell whose answer the game overrules was asked already: the paper has a slip.
+        if (game >= kFloorLogProbability && *own - game > most) {
+            most = *own - game;
+            lone = cell;
+        }
+        const double overruled = *own - game - options.slipOdds;
         if (overruled > std::log(kShownShare)) {
             const double weight = total * std::exp(overruled);
             cellShares[static_cast<int>(own - logp.begin())] += weight;
@@ -224,21 +232,6 @@ Decoding Decode(const CellReadings& readings, const DecodeOptions& options) {
         // One firm misread that the game overrules looks, to the readings, just like a number
         // written twice. Either way one look at that cell settles it: an answer for the game
         // confirms it, an answer for the paper leaves a slip for the repair search.
-        int lone = -1;
-        double most = 0.0;
-        for (int cell = 0; cell < 64; ++cell) {
-            if (((playable >> cell) & 1U) == 0) continue;
-            const auto& logp = readings[static_cast<std::size_t>(cell)];
-            const double game = logp[static_cast<std::size_t>(
-                decoding.cells[static_cast<std::size_t>(cell)].value)];
-            // A cell whose answer the game overrules was asked already: the paper has a slip.
-            if (game < kFloorLogProbability) continue;
-            const double cost = *std::max_element(logp.begin(), logp.end()) - game;
-            if (cost > most) {
-                most = cost;
-                lone = cell;
-            }
-        }
         if (lone >= 0 && shortfall - most <= options.slipDeficit) {
             decoding.slip = false;
             // The readings cannot weigh the misread against the slip: they stand at even odds,
