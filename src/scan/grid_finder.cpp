@@ -1014,6 +1014,11 @@ std::array<double, 4> LabelInk(const cv::Mat& gray, const Quad& corners) {
     return labels;
 }
 
+// The quarter turn whose labels stand out most.
+int LikeliestTurn(const std::array<double, 4>& labels) {
+    return static_cast<int>(std::max_element(labels.begin(), labels.end()) - labels.begin());
+}
+
 // The corners `turns` quarter turns on: A1's top left first.
 Quad Turned(const Quad& corners, int turns) {
     Quad upright{};
@@ -1054,6 +1059,12 @@ GridFinding FindGrid(const cv::Mat& gray) {
     bool sawGrid = false;
     // A grid whose turn the discs chose against the labels, and that turn.
     std::optional<std::pair<Quad, int>> unsure;
+    // The grid found, turned upright.
+    const auto take = [&](const Quad& corners, int turns) {
+        finding.found = true;
+        finding.corners = Turned(corners, turns);
+        finding.quarterTurns = turns;
+    };
     // Rough frames, each refined when first tried: the first that passes ends the search.
     struct Candidates {
         std::vector<Quad> rough;
@@ -1083,15 +1094,12 @@ GridFinding FindGrid(const cv::Mat& gray) {
             sawGrid = true;
             // Upright, the letters stand above the grid and the digits to its left.
             const std::array<double, 4> labels = LabelInk(gray, corners);
-            const int turns =
-                static_cast<int>(std::max_element(labels.begin(), labels.end()) - labels.begin());
+            const int turns = LikeliestTurn(labels);
             const double clarity = labels[static_cast<std::size_t>(turns)];
             // The starting discs: black (filled) on E4 and D5, white (a ring) on D4 and E5.
             const double discs = DiscContrast(gray, corners, turns);
             if (clarity >= 0.02 && discs >= 40.0) {
-                finding.found = true;
-                finding.corners = Turned(corners, turns);
-                finding.quarterTurns = turns;
+                take(corners, turns);
                 return true;
             }
             // A shadow, a thumb or a curl can leave more ink on the wrong sides. Where the discs
@@ -1105,14 +1113,12 @@ GridFinding FindGrid(const cv::Mat& gray) {
                                       : (turns + 3) % 4;
                 const double otherDiscs = DiscContrast(gray, corners, other);
                 if (labels[static_cast<std::size_t>(other)] >= 0.02 && otherDiscs >= 40.0) {
-                    finding.found = true;
-                    finding.corners = Turned(corners, other);
-                    finding.quarterTurns = other;
+                    take(corners, other);
                     return true;
                 }
                 if (!unsure && labels[static_cast<std::size_t>(other)] >= 0.02 &&
                     otherDiscs >= 20.0)
-                    unsure = std::make_pair(Turned(corners, other), other);
+                    unsure = std::make_pair(corners, other);
             }
         }
         return false;
@@ -1149,9 +1155,7 @@ GridFinding FindGrid(const cv::Mat& gray) {
     for (std::size_t k = 0; k < again.size(); ++k)
         if (tryGrids(again[k], false, k >= again.size() - lined.size(), kGrain)) return finding;
     if (unsure) {
-        finding.found = true;
-        finding.corners = unsure->first;
-        finding.quarterTurns = unsure->second;
+        take(unsure->first, unsure->second);
         return finding;
     }
     // Nor any frame its lines, not even smoothed: an outline is taken for the grid by what it
@@ -1161,14 +1165,11 @@ GridFinding FindGrid(const cv::Mat& gray) {
         for (const Quad& corners : outlines->rough) {
             if (!onPicture(corners)) continue;
             const std::array<double, 4> labels = LabelInk(gray, corners);
-            const int turns =
-                static_cast<int>(std::max_element(labels.begin(), labels.end()) - labels.begin());
+            const int turns = LikeliestTurn(labels);
             if (labels[static_cast<std::size_t>(turns)] < 0.15 ||
                 DiscContrast(gray, corners, turns) < 80.0)
                 continue;
-            finding.found = true;
-            finding.corners = Turned(corners, turns);
-            finding.quarterTurns = turns;
+            take(corners, turns);
             return finding;
         }
     }
