@@ -192,8 +192,8 @@ def main():
     sched = torch.optim.lr_scheduler.OneCycleLR(opt, max_lr=args.max_lr, total_steps=steps)
     gen = torch.Generator().manual_seed(args.seed)
     # The net gives log-probabilities, which log-softmax leaves as they are, so cross-entropy on
-    # them is the plain negative log-likelihood, here with smoothed labels: the reader ranks
-    # whole games by these numbers and must not be told that a misread cell is impossible.
+    # them is the plain negative log-likelihood; labels are smoothed only if asked for (none by
+    # default: the reader's slip test and second look need crisp probabilities).
     loss_fn = nn.CrossEntropyLoss(label_smoothing=args.label_smoothing)
     best = -1.0
     if args.init:
